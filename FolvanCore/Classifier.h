@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace folvan {
+
+namespace Classifier {
+
+// The document type named by recognised text, or "" when no rule holds.
+QString classify(const QString& text);
+
+} // namespace Classifier
+} // namespace folvan

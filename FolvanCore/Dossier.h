@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FolvanCore/Correction.h"
+#include "FolvanCore/OutputPdf.h"
+#include "FolvanCore/PageState.h"
+#include "FolvanCore/PdfPage.h"
+
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace folvan {
+
+// One opened scan. Owns the document; its pages stay valid while the dossier lives.
+// Every const operation may be called from any thread.
+class Dossier {
+public:
+    explicit Dossier(const QString& path); // throws DossierError
+
+    QString url() const { return m_url; }
+    int count() const;
+    std::optional<PdfPage> page(int index) const;
+    QImage image(const PageState& state, double longEdge) const;
+
+    // Analyses every page; progress(n, total) is called once per page, in page order.
+    // threads = 0 uses one worker per core.
+    std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0) const;
+    QString identify(const PageState& state) const;
+    static std::vector<PageState> ordered(std::vector<PageState> states);
+    std::vector<OutputPdf> generate(const std::vector<PageState>& states, const QString& vehicle,
+                                    const QString& folder) const;
+    std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
+                                           const QString& version);
+
+private:
+    QString m_url;
+    std::shared_ptr<const PdfDocument> m_document;
+    QSet<QString> m_logged;
+};
+
+} // namespace folvan

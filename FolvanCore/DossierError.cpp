@@ -1,0 +1,27 @@
+#include "FolvanCore/DossierError.h"
+
+namespace folvan {
+
+namespace {
+QString messageFor(DossierError::Code code) {
+    switch (code) {
+    case DossierError::Code::unreadable:
+        return QStringLiteral("Impossible de lire ce PDF. Vérifiez que le fichier est complet.");
+    case DossierError::Code::locked:
+        return QStringLiteral("Ce PDF est protégé par un mot de passe.");
+    case DossierError::Code::empty:
+        return QStringLiteral("Le PDF ne contient aucune page.");
+    case DossierError::Code::invalidName:
+        return QStringLiteral("Vérifiez le nom du véhicule.");
+    case DossierError::Code::unassigned:
+        return QStringLiteral("Attribuez un document à chaque page conservée.");
+    }
+    return {};
+}
+} // namespace
+
+DossierError::DossierError(Code code) : m_code(code), m_utf8(messageFor(code).toUtf8()) {}
+
+QString DossierError::message() const { return messageFor(m_code); }
+
+} // namespace folvan

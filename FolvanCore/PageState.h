@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace folvan {
+
+// One page of a scanned PDF as the scan found it and as the user reviewed it.
+// The detected* fields keep what the scan decided; nothing changes them after construction.
+struct PageState {
+    int index;
+    QString type;
+    bool excluded;
+    bool blank;
+    int rotation;
+    double skew;
+    bool recto;
+    QString detectedType;
+    int detectedRotation;
+    bool detectedExcluded;
+
+    PageState(int index, QString type, bool excluded, bool blank, int rotation, double skew, bool recto = false);
+
+    int id() const { return index; }
+    // True when the effective type (empty when excluded), the rotation or the exclusion differ
+    // from what was detected. Skew, blank and recto never count.
+    bool corrected() const;
+
+    bool operator==(const PageState&) const = default;
+};
+
+} // namespace folvan
