@@ -12,7 +12,8 @@ QString versionFrom(const QString& infoPath) {
     QFile file(infoPath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
-    const QJsonValue value = QJsonDocument::fromJson(file.readAll()).object().value("CFBundleShortVersionString");
+    const QJsonValue value =
+        QJsonDocument::fromJson(file.readAll()).object().value("CFBundleShortVersionString");
     return value.isString() ? value.toString() : QStringLiteral("?");
 }
 

@@ -27,7 +27,9 @@ namespace {
 
 constexpr double thumbnailEdge = 240;
 
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString newUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
 // Drops and the desktop may hand "file:" URLs; everything else is taken as a local path.
 QString localPath(const QString& location) {
@@ -36,7 +38,9 @@ QString localPath(const QString& location) {
     return location;
 }
 
-bool sameIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameIgnoringCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 struct ScanOutcome {
     std::shared_ptr<Dossier> dossier;
@@ -80,7 +84,8 @@ struct AppModel::Private {
     QThreadPool pool;
 
     Private(AppModel* model, PlatformServices* services)
-        : q(model), platform(services), pageList(new PageListModel(model)), outputList(new OutputListModel(model)) {}
+        : q(model), platform(services), pageList(new PageListModel(model)),
+          outputList(new OutputListModel(model)) {}
 
     // Runs work() on the pool and then apply(outcome) on the main thread, unless the model is gone.
     template <typename Work, typename Apply> void run(Work work, Apply apply) {
@@ -107,18 +112,21 @@ struct AppModel::Private {
     }
     void setStatus(const QString& value) { assign(status, value, &AppModel::statusChanged); }
     void setProgress(double value) { assign(progress, value, &AppModel::progressChanged); }
-    void setProgressText(const QString& value) { assign(progressText, value, &AppModel::progressTextChanged); }
+    void setProgressText(const QString& value) {
+        assign(progressText, value, &AppModel::progressTextChanged);
+    }
 
     std::vector<PageState>::iterator find(int index) {
-        return std::find_if(pages.begin(), pages.end(), [&](const PageState& page) { return page.index == index; });
+        return std::find_if(pages.begin(), pages.end(),
+                            [&](const PageState& page) { return page.index == index; });
     }
 
     void refreshRows() {
         std::vector<PageRow> rows;
         rows.reserve(pages.size());
         for (const PageState& page : pages) {
-            rows.push_back(
-                {page, q->fileName(page), thumbRevision.value(page.index, -1), pageRevision.value(page.index, 0)});
+            rows.push_back({page, q->fileName(page), thumbRevision.value(page.index, -1),
+                            pageRevision.value(page.index, 0)});
         }
         pageList->setRows(std::move(rows));
     }
@@ -167,16 +175,36 @@ AppModel::~AppModel() {
     QDir(d->session).removeRecursively();
 }
 
-AppModel::Stage AppModel::stage() const { return d->stage; }
-void AppModel::setStage(Stage stage) { d->assign(d->stage, stage, &AppModel::stageChanged); }
-double AppModel::progress() const { return d->progress; }
-QString AppModel::progressText() const { return d->progressText; }
-bool AppModel::busy() const { return d->busy; }
-QString AppModel::status() const { return d->status; }
-QString AppModel::error() const { return d->error; }
-bool AppModel::hasError() const { return !d->error.isEmpty(); }
-void AppModel::setError(const QString& error) { d->assign(d->error, error, &AppModel::errorChanged); }
-QString AppModel::vehicle() const { return d->vehicle; }
+AppModel::Stage AppModel::stage() const {
+    return d->stage;
+}
+void AppModel::setStage(Stage stage) {
+    d->assign(d->stage, stage, &AppModel::stageChanged);
+}
+double AppModel::progress() const {
+    return d->progress;
+}
+QString AppModel::progressText() const {
+    return d->progressText;
+}
+bool AppModel::busy() const {
+    return d->busy;
+}
+QString AppModel::status() const {
+    return d->status;
+}
+QString AppModel::error() const {
+    return d->error;
+}
+bool AppModel::hasError() const {
+    return !d->error.isEmpty();
+}
+void AppModel::setError(const QString& error) {
+    d->assign(d->error, error, &AppModel::errorChanged);
+}
+QString AppModel::vehicle() const {
+    return d->vehicle;
+}
 
 void AppModel::setVehicle(const QString& vehicle) {
     if (d->vehicle == vehicle)
@@ -187,7 +215,9 @@ void AppModel::setVehicle(const QString& vehicle) {
     emit derivedChanged();
 }
 
-int AppModel::selection() const { return d->selection.value_or(-1); }
+int AppModel::selection() const {
+    return d->selection.value_or(-1);
+}
 
 void AppModel::setSelection(int index) {
     const std::optional<int> value = index < 0 ? std::nullopt : std::optional<int>(index);
@@ -198,14 +228,30 @@ void AppModel::setSelection(int index) {
     emit derivedChanged();
 }
 
-const std::vector<PageState>& AppModel::pages() const { return d->pages; }
-const QHash<int, QImage>& AppModel::thumbs() const { return d->thumbs; }
-const std::vector<OutputPdf>& AppModel::outputs() const { return d->outputs; }
-std::shared_ptr<Dossier> AppModel::dossier() const { return d->dossier; }
-QString AppModel::session() const { return d->session; }
-PageListModel* AppModel::pageList() const { return d->pageList; }
-OutputListModel* AppModel::outputList() const { return d->outputList; }
-std::shared_ptr<const PageImages> AppModel::images() const { return d->images; }
+const std::vector<PageState>& AppModel::pages() const {
+    return d->pages;
+}
+const QHash<int, QImage>& AppModel::thumbs() const {
+    return d->thumbs;
+}
+const std::vector<OutputPdf>& AppModel::outputs() const {
+    return d->outputs;
+}
+std::shared_ptr<Dossier> AppModel::dossier() const {
+    return d->dossier;
+}
+QString AppModel::session() const {
+    return d->session;
+}
+PageListModel* AppModel::pageList() const {
+    return d->pageList;
+}
+OutputListModel* AppModel::outputList() const {
+    return d->outputList;
+}
+std::shared_ptr<const PageImages> AppModel::images() const {
+    return d->images;
+}
 
 std::optional<PageState> AppModel::current() const {
     if (!d->selection)
@@ -226,7 +272,8 @@ QVariantMap AppModel::currentMap() const {
     if (page->excluded)
         map.insert(QStringLiteral("destination"), QStringLiteral("Cette page sera écartée à l’export."));
     else if (page->type.isEmpty())
-        map.insert(QStringLiteral("destination"), QStringLiteral("Choisissez le PDF de destination ci-dessous."));
+        map.insert(QStringLiteral("destination"),
+                   QStringLiteral("Choisissez le PDF de destination ci-dessous."));
     else
         map.insert(QStringLiteral("destination"), row.fileName);
     map.insert(QStringLiteral("menuLabel"),
@@ -234,7 +281,9 @@ QVariantMap AppModel::currentMap() const {
     return map;
 }
 
-bool AppModel::hasCurrent() const { return current().has_value(); }
+bool AppModel::hasCurrent() const {
+    return current().has_value();
+}
 
 QStringList AppModel::documentNames() const {
     QStringList names = DocumentType::all();
@@ -248,11 +297,12 @@ QStringList AppModel::documentNames() const {
 QString AppModel::summary() const {
     if (!Naming::valid(d->vehicle))
         return QStringLiteral("Vérifiez le nom commun des fichiers.");
-    const auto kept = std::count_if(d->pages.begin(), d->pages.end(), [](const PageState& p) { return !p.excluded; });
+    const auto kept =
+        std::count_if(d->pages.begin(), d->pages.end(), [](const PageState& p) { return !p.excluded; });
     if (kept == 0)
         return QStringLiteral("Rétablissez au moins une page.");
-    const auto unclassified = std::count_if(d->pages.begin(), d->pages.end(),
-                                            [](const PageState& p) { return !p.excluded && p.type.isEmpty(); });
+    const auto unclassified = std::count_if(
+        d->pages.begin(), d->pages.end(), [](const PageState& p) { return !p.excluded && p.type.isEmpty(); });
     if (unclassified == 1)
         return QStringLiteral("1 page à classer");
     if (unclassified >= 2)
@@ -287,14 +337,18 @@ bool AppModel::canGenerate() const {
     return anyKept;
 }
 
-QString AppModel::sourceName() const { return d->dossier ? QFileInfo(d->dossier->url()).fileName() : QString(); }
+QString AppModel::sourceName() const {
+    return d->dossier ? QFileInfo(d->dossier->url()).fileName() : QString();
+}
 
 QString AppModel::fileNameFor(int index) const {
     const auto page = d->find(index);
     return page == d->pages.end() ? QString() : fileName(*page);
 }
 
-QString AppModel::fileName(const PageState& page) const { return Naming::fileName(d->vehicle, page.type); }
+QString AppModel::fileName(const PageState& page) const {
+    return Naming::fileName(d->vehicle, page.type);
+}
 
 void AppModel::choose() {
     if (d->busy)
@@ -320,7 +374,8 @@ void AppModel::open(const QString& location) {
             model,
             [model, done, total]() {
                 model->d->setProgress(static_cast<double>(done - 1) / total);
-                model->d->setProgressText(QStringLiteral("Analyse de la page %1 sur %2").arg(done).arg(total));
+                model->d->setProgressText(
+                    QStringLiteral("Analyse de la page %1 sur %2").arg(done).arg(total));
             },
             Qt::QueuedConnection);
     };
@@ -353,8 +408,8 @@ void AppModel::open(const QString& location) {
         });
 }
 
-void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages, QHash<int, QImage> thumbs,
-                         const QString& vehicle) {
+void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
+                         QHash<int, QImage> thumbs, const QString& vehicle) {
     d->dossier = std::move(dossier);
     d->images->setDossier(d->dossier);
     d->pages = std::move(pages);

@@ -59,7 +59,7 @@ class AppModel : public QObject {
     // The open scan's file name with extension, "" when none.
     Q_PROPERTY(QString sourceName READ sourceName NOTIFY derivedChanged)
 
-public:
+  public:
     enum class Stage { Home, Reading, Review, Result };
     Q_ENUM(Stage)
 
@@ -121,7 +121,7 @@ public:
     void applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages, QHash<int, QImage> thumbs,
                    const QString& vehicle);
 
-signals:
+  signals:
     void stageChanged();
     void progressChanged();
     void progressTextChanged();
@@ -135,7 +135,7 @@ signals:
     void outputsChanged();
     void derivedChanged(); // any input of a derived property changed
 
-private:
+  private:
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -14,24 +14,24 @@ class AppModel;
 // "image://thumbs/<index>/<revision>": the stored 240-pixel thumbnail of a page. The revision
 // changes whenever the thumbnail does, so QML's cache never shows a stale one.
 class ThumbnailProvider : public QQuickImageProvider {
-public:
+  public:
     static constexpr const char* id = "thumbs";
     explicit ThumbnailProvider(std::shared_ptr<const PageImages> images);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-private:
+  private:
     std::shared_ptr<const PageImages> m_images;
 };
 
 // "image://preview/<index>/<longEdge>/<revision>": the page rendered anew at that long edge as
 // its record describes it. The revision changes whenever the page's record does.
 class PreviewProvider : public QQuickImageProvider {
-public:
+  public:
     static constexpr const char* id = "preview";
     explicit PreviewProvider(std::shared_ptr<const PageImages> images);
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-private:
+  private:
     std::shared_ptr<const PageImages> m_images;
 };
 

@@ -13,7 +13,7 @@ class OutputListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
-public:
+  public:
     enum Role {
         PathRole = Qt::UserRole + 1, // string: absolute path of the written file
         UrlRole,                     // url: file URL of it, for drag and drop
@@ -34,10 +34,10 @@ public:
 
     void setOutputs(const std::vector<OutputPdf>& outputs);
 
-signals:
+  signals:
     void countChanged();
 
-private:
+  private:
     std::vector<OutputPdf> m_outputs;
 };
 

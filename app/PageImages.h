@@ -14,7 +14,7 @@ namespace folvan {
 // What the image providers may read from any thread: a copy of the model's open dossier, page
 // records and thumbnails, which the model refreshes on the main thread after every change.
 class PageImages {
-public:
+  public:
     void setDossier(std::shared_ptr<const Dossier> dossier);
     void setPages(const std::vector<PageState>& pages);
     void setThumbs(const QHash<int, QImage>& thumbs);
@@ -25,7 +25,7 @@ public:
     // no page has that index or the page cannot be rendered.
     QImage preview(int index, double longEdge) const;
 
-private:
+  private:
     mutable QMutex m_mutex;
     std::shared_ptr<const Dossier> m_dossier;
     QHash<int, PageState> m_pages;

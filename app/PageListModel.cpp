@@ -42,7 +42,8 @@ QString stateWord(Kind kind) {
 QString detail(const PageRow& row) {
     switch (kindOf(row.page)) {
     case Kind::discarded:
-        return row.page.blank ? QStringLiteral("Verso probablement blanc") : QStringLiteral("Écartée manuellement");
+        return row.page.blank ? QStringLiteral("Verso probablement blanc")
+                              : QStringLiteral("Écartée manuellement");
     case Kind::classified:
         return row.fileName;
     case Kind::unclassified:
@@ -123,20 +124,31 @@ QVariant PageListModel::value(const PageRow& row, int role) {
 }
 
 const QHash<int, QByteArray>& PageListModel::names() {
-    static const QHash<int, QByteArray> names{{PageIndexRole, "pageIndex"},   {NumberRole, "number"},
-            {TypeRole, "type"},             {ExcludedRole, "excluded"},
-            {BlankRole, "blank"},           {RotationRole, "rotation"},
-            {RectoRole, "recto"},           {CorrectedRole, "corrected"},
-            {KindRole, "kind"},             {StateWordRole, "stateWord"},
-            {TitleRole, "title"},           {DetailRole, "detail"},
-            {DetailKindRole, "detailKind"}, {FileNameRole, "fileName"},
-            {ThumbnailRole, "thumbnail"},   {HasThumbnailRole, "hasThumbnail"},
-            {RevisionRole, "revision"},     {PreviewRole, "preview"},
-            {ZoomRole, "zoom"}};
+    static const QHash<int, QByteArray> names{{PageIndexRole, "pageIndex"},
+                                              {NumberRole, "number"},
+                                              {TypeRole, "type"},
+                                              {ExcludedRole, "excluded"},
+                                              {BlankRole, "blank"},
+                                              {RotationRole, "rotation"},
+                                              {RectoRole, "recto"},
+                                              {CorrectedRole, "corrected"},
+                                              {KindRole, "kind"},
+                                              {StateWordRole, "stateWord"},
+                                              {TitleRole, "title"},
+                                              {DetailRole, "detail"},
+                                              {DetailKindRole, "detailKind"},
+                                              {FileNameRole, "fileName"},
+                                              {ThumbnailRole, "thumbnail"},
+                                              {HasThumbnailRole, "hasThumbnail"},
+                                              {RevisionRole, "revision"},
+                                              {PreviewRole, "preview"},
+                                              {ZoomRole, "zoom"}};
     return names;
 }
 
-QHash<int, QByteArray> PageListModel::roleNames() const { return names(); }
+QHash<int, QByteArray> PageListModel::roleNames() const {
+    return names();
+}
 
 QVariantMap PageListModel::map(const PageRow& row) {
     QVariantMap result;
@@ -152,8 +164,8 @@ QVariantMap PageListModel::get(int row) const {
 }
 
 int PageListModel::rowOf(int pageIndex) const {
-    const auto found =
-        std::find_if(m_rows.begin(), m_rows.end(), [&](const PageRow& row) { return row.page.index == pageIndex; });
+    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                    [&](const PageRow& row) { return row.page.index == pageIndex; });
     return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
 }
 

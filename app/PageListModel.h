@@ -12,9 +12,9 @@ namespace folvan {
 // What a row of the review screen's page list shows about one page.
 struct PageRow {
     PageState page;
-    QString fileName;    // the page's destination label, for the common name of the moment
-    int thumbRevision;   // -1: the page has no thumbnail
-    int revision;        // changes whenever the page's record changes
+    QString fileName;  // the page's destination label, for the common name of the moment
+    int thumbRevision; // -1: the page has no thumbnail
+    int revision;      // changes whenever the page's record changes
 };
 
 // The model's pages as a list for QML, one row per page in the order of `pages`. Setting new rows
@@ -24,27 +24,28 @@ class PageListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
-public:
+  public:
     enum Role {
         PageIndexRole = Qt::UserRole + 1, // int: the page's index, counted from 0
-        NumberRole,        // int: index + 1
-        TypeRole,          // string: the document name, "" when none
-        ExcludedRole,      // bool
-        BlankRole,         // bool
-        RotationRole,      // int, degrees 0..359
-        RectoRole,         // bool
-        CorrectedRole,     // bool
-        KindRole,          // "discarded" | "classified" | "unclassified"
-        StateWordRole,     // "À écarter" | "Conservée" | "À classer"
-        TitleRole,         // "Page 3  ·  Conservée"
-        DetailRole,        // line 2: "Verso probablement blanc" | "Écartée manuellement" | file name | "Choisir un document"
-        DetailKindRole,    // colour of line 2, as KindRole: discarded red, classified green, unclassified amber
-        FileNameRole,      // "<common name> - <type>.pdf"
-        ThumbnailRole,     // "image://thumbs/<index>/<revision>", "" when the page has no thumbnail
-        HasThumbnailRole,  // bool
-        RevisionRole,      // int
-        PreviewRole,       // "image://preview/<index>/1050/<revision>"
-        ZoomRole,          // "image://preview/<index>/1900/<revision>"
+        NumberRole,                       // int: index + 1
+        TypeRole,                         // string: the document name, "" when none
+        ExcludedRole,                     // bool
+        BlankRole,                        // bool
+        RotationRole,                     // int, degrees 0..359
+        RectoRole,                        // bool
+        CorrectedRole,                    // bool
+        KindRole,                         // "discarded" | "classified" | "unclassified"
+        StateWordRole,                    // "À écarter" | "Conservée" | "À classer"
+        TitleRole,                        // "Page 3  ·  Conservée"
+        DetailRole, // line 2: "Verso probablement blanc" | "Écartée manuellement" | file name | "Choisir un
+                    // document"
+        DetailKindRole, // colour of line 2, as KindRole: discarded red, classified green, unclassified amber
+        FileNameRole,   // "<common name> - <type>.pdf"
+        ThumbnailRole,  // "image://thumbs/<index>/<revision>", "" when the page has no thumbnail
+        HasThumbnailRole, // bool
+        RevisionRole,     // int
+        PreviewRole,      // "image://preview/<index>/1050/<revision>"
+        ZoomRole,         // "image://preview/<index>/1900/<revision>"
     };
     Q_ENUM(Role)
 
@@ -64,10 +65,10 @@ public:
     static QVariantMap map(const PageRow& row);
     static const QHash<int, QByteArray>& names();
 
-signals:
+  signals:
     void countChanged();
 
-private:
+  private:
     std::vector<PageRow> m_rows;
 };
 
