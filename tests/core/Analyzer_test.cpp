@@ -161,9 +161,10 @@ TEST(Analyzer, ObservationsReadUprightLinesWithBoxesFromTheLowerLeft) {
         EXPECT_LE(lines[i].confidence, 1.0);
         EXPECT_GE(lines[i].box.x(), 0.0);
         EXPECT_LE(lines[i].box.x() + lines[i].box.width(), 1.0);
-        if (i > 0) // one column: reading order is top to bottom
+        if (i > 0) { // one column: reading order is top to bottom
             EXPECT_LT(lines[i].box.center().y(), lines[i - 1].box.center().y())
                 << lines[i].text.toStdString();
+        }
     }
     const auto accurate = Analyzer::observations(letterPage(), true);
     ASSERT_EQ(accurate.size(), lines.size());
