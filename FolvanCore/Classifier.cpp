@@ -2,5 +2,7 @@
 #include "FolvanCore/Classifier.h"
 
 namespace folvan::Classifier {
-QString classify(const QString&) { return {}; }
+QString classify(const QString&) {
+    return {};
+}
 } // namespace folvan::Classifier

@@ -14,8 +14,8 @@ const QString facture = QStringLiteral("Facture");
 const QString kbis = QStringLiteral("Kbis");
 const QString identite = QStringLiteral("Pièce d'identité");
 const QStringList& all() {
-    static const QStringList names{cession, accuseCession, declaration, recepisse, mandat,          carteGrise,
-                                   nonGage, controleTechnique, facture,   kbis,      identite};
+    static const QStringList names{cession, accuseCession,     declaration, recepisse, mandat,  carteGrise,
+                                   nonGage, controleTechnique, facture,     kbis,      identite};
     return names;
 }
 } // namespace folvan::DocumentType

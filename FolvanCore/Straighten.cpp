@@ -2,6 +2,10 @@
 #include "FolvanCore/Straighten.h"
 
 namespace folvan::Straighten {
-double estimateSkew(const GrayImage&) { return 0; }
-bool looksBlank(const GrayImage&) { return false; }
+double estimateSkew(const GrayImage&) {
+    return 0;
+}
+bool looksBlank(const GrayImage&) {
+    return false;
+}
 } // namespace folvan::Straighten
