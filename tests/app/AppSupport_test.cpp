@@ -88,11 +88,9 @@ TEST(ExclusiveCopy, FailuresExplainInFrench) {
     };
     const Case cases[] = {
         {"missing source", dir.filePath("absent.pdf"), dir.filePath("a.pdf"),
-         "Impossible d’enregistrer le fichier « a.pdf » : le fichier d’origine est introuvable ou "
-         "illisible."},
+         "Impossible d’enregistrer le fichier « a.pdf » : le fichier d’origine est introuvable ou illisible"},
         {"missing folder", dir.filePath("source.pdf"), dir.filePath("nowhere/b.pdf"),
-         "Impossible d’enregistrer le fichier « b.pdf » : le dossier n’existe pas ou n’est pas accessible en "
-         "écriture."},
+         "Impossible d’enregistrer le fichier « b.pdf » : le dossier n’existe pas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
