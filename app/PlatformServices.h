@@ -8,7 +8,7 @@ namespace folvan {
 // What the model needs from the desktop: panels and the file manager. The application gives the
 // model the real desktop implementation; tests give a scripted one.
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
 
     // A modal panel that picks one PDF file; empty when cancelled.
