@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Folvan
 
 // A small modal question or message: bold title, optional message, buttons on the right.
 // Escape closes it; Return presses `defaultButton`.

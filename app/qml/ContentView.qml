@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Folvan
+import Folvan as Folvan
 
 // The main window's content: the header, the current stage's screen, the update banner, the
 // drop target with its outline, the settings sheet and the "Folvan" alert.
@@ -20,7 +21,7 @@ Item {
             objectName: "header"
             Layout.fillWidth: true
             implicitHeight: headerRow.implicitHeight + 20
-            color: Palette.ink
+            color: Folvan.Palette.ink
 
             RowLayout {
                 id: headerRow
@@ -66,7 +67,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Palette.paper
+            color: Folvan.Palette.paper
 
             Loader {
                 id: screen
@@ -154,7 +155,7 @@ Item {
         anchors.margins: 4
         radius: 8
         color: "transparent"
-        border.color: Palette.green
+        border.color: Folvan.Palette.green
         border.width: 3
         visible: root.dropping
     }

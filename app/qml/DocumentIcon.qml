@@ -7,7 +7,8 @@ Shape {
     property color color: "black"
     implicitWidth: 18
     implicitHeight: 22
-    preferredRendererType: Shape.CurveRenderer
+    layer.enabled: true
+    layer.samples: 4
 
     ShapePath {
         strokeColor: icon.color

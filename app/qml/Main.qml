@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Folvan
+import Folvan as Folvan
 
 // The main window and the settings window. Closing the main window ends the application.
 ApplicationWindow {
@@ -14,7 +15,7 @@ ApplicationWindow {
     minimumHeight: 580
     visible: true
     title: "Folvan"
-    color: Palette.paper
+    color: Folvan.Palette.paper
 
     menuBar: MenuBar {
         objectName: "menuBar"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Folvan
+import Folvan as Folvan
 
 // The review screen's list of pages: thumbnail, "Page n  ·  state" and the destination or reason,
 // coloured by state. Its current row is the model's selection; the arrow keys move it.
@@ -18,15 +19,8 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
 
     // Rows follow the model's order of pages; the selection is a page index.
-    function rowOf(pageIndex) {
-        for (let row = 0; row < count; ++row) {
-            if (appModel.pageList.pageIndexAt(row) === pageIndex)
-                return row
-        }
-        return -1
-    }
     function follow() {
-        const row = rowOf(appModel.selection)
+        const row = appModel.pageList.rowOf(appModel.selection)
         if (row !== currentIndex)
             currentIndex = row
     }
@@ -34,11 +28,8 @@ ListView {
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
-        if (currentIndex >= 0) {
-            const page = appModel.pageList.pageIndexAt(currentIndex)
-            if (page !== appModel.selection)
-                appModel.selection = page
-        }
+        if (currentItem && currentItem.pageIndex !== appModel.selection)
+            appModel.selection = currentItem.pageIndex
     }
     Connections {
         target: appModel
@@ -55,13 +46,13 @@ ListView {
         required property int pageIndex
         required property string stateWord
         required property string detail
-        required property string state
+        required property string kind
         required property string thumbnail
 
         width: ListView.view.width
         implicitHeight: rowContent.implicitHeight + 6
-        color: state === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
-             : state === "unclassified" ? Palette.amberBack : "transparent"
+        color: kind === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
+             : kind === "unclassified" ? Folvan.Palette.amberBack : "transparent"
 
         Rectangle {
             anchors.fill: parent
@@ -120,8 +111,8 @@ ListView {
                     Layout.fillWidth: true
                     text: row.detail
                     font.pixelSize: Theme.caption
-                    color: row.state === "discarded" ? Theme.red
-                         : row.state === "unclassified" ? Palette.amber : Palette.green
+                    color: row.kind === "discarded" ? Theme.red
+                         : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
                     elide: Text.ElideMiddle
                 }
             }

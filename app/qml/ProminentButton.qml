@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Folvan
+import Folvan as Folvan
 
-// The prominent bordered button, tinted with Palette.green. `large` is the large control size.
+// The prominent bordered button, tinted with Folvan.Palette.green. `large` is the large control size.
 Button {
     id: button
     property bool large: false
@@ -24,8 +26,8 @@ Button {
     background: Rectangle {
         implicitHeight: button.large ? 40 : 28
         radius: 6
-        color: !button.enabled ? Qt.rgba(Palette.green.r, Palette.green.g, Palette.green.b, 0.35)
-             : button.down ? Qt.darker(Palette.green, 1.2) : Palette.green
+        color: !button.enabled ? Qt.rgba(Folvan.Palette.green.r, Folvan.Palette.green.g, Folvan.Palette.green.b, 0.35)
+             : button.down ? Qt.darker(Folvan.Palette.green, 1.2) : Folvan.Palette.green
         border.width: button.visualFocus ? 2 : 0
         border.color: Theme.accent
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Folvan
+import Folvan as Folvan
 
 // The result stage: the PDFs produced, each draggable out of the window, and the three actions.
 Item {
@@ -47,9 +48,9 @@ Item {
                 delegate: Item {
                     id: row
                     required property int index
-                    required property string url
+                    required property string path
                     required property string fileName
-                    required property string pages
+                    required property string pagesLabel
 
                     objectName: "outputRow"
                     width: ListView.view.width
@@ -70,7 +71,7 @@ Item {
                         spacing: 8
 
                         DocumentIcon {
-                            color: Palette.green
+                            color: Folvan.Palette.green
                         }
                         ColumnLayout {
                             spacing: 1
@@ -83,7 +84,7 @@ Item {
                             }
                             Label {
                                 objectName: "outputPages"
-                                text: row.pages + " du scan"
+                                text: row.pagesLabel
                                 font.pixelSize: Theme.caption
                                 color: Theme.secondaryText
                             }
@@ -105,7 +106,7 @@ Item {
                             if (Math.abs(mouse.x - origin.x) + Math.abs(mouse.y - origin.y) < 6)
                                 return
                             dragging = true
-                            fileDrag.start(row, row.url)
+                            fileDrag.start(row, row.path)
                             dragging = false
                         }
                     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Folvan
+import Folvan as Folvan
 
 // The review stage: the common name, the page list, the detail panel with the correction tools,
 // and the footer with the summary and the create button.
@@ -13,9 +14,8 @@ Item {
     property bool zoom: false
 
     readonly property var current: appModel.current
-    readonly property bool hasCurrent: current !== undefined && current.index !== undefined
-    readonly property bool discarded: hasCurrent && current.excluded
-    readonly property bool classified: hasCurrent && !current.excluded && current.type !== ""
+    readonly property bool hasCurrent: appModel.hasCurrent
+    readonly property bool discarded: hasCurrent && current.kind === "discarded"
 
     Component.onCompleted: pageList.forceActiveFocus()
 
@@ -118,7 +118,7 @@ Item {
 
                         Label {
                             objectName: "previewTitle"
-                            text: "Aperçu · Page " + (root.hasCurrent ? root.current.index + 1 : "")
+                            text: "Aperçu · Page " + (root.hasCurrent ? root.current.number : "")
                             font.pixelSize: Theme.body
                             font.bold: true
                             color: Theme.text
@@ -178,10 +178,8 @@ Item {
                         Layout.fillWidth: true
                         elide: Text.ElideMiddle
                         font.pixelSize: Theme.callout
-                        text: root.discarded ? "Cette page sera écartée à l’export."
-                              : root.classified ? appModel.fileNameFor(root.current.index)
-                              : "Choisissez le PDF de destination ci-dessous."
-                        color: root.discarded ? Theme.red : Palette.ink
+                        text: root.hasCurrent ? root.current.destination : ""
+                        color: root.discarded ? Theme.red : Folvan.Palette.ink
                     }
 
                     RowLayout {
@@ -193,8 +191,7 @@ Item {
                             objectName: "documentMenuButton"
                             Layout.maximumWidth: 300
                             enabled: !root.discarded
-                            text: (root.hasCurrent && root.current.type !== "" ? root.current.type
-                                                                               : "Choisir un document…") + "  ▾"
+                            text: (root.hasCurrent ? root.current.menuLabel : "") + "  ▾"
                             onClicked: documentMenu.open()
 
                             Menu {
@@ -223,7 +220,7 @@ Item {
                         Button {
                             objectName: "toggleButton"
                             text: root.discarded ? "Rétablir la page" : "Écarter la page"
-                            palette.buttonText: root.discarded ? Palette.green : Theme.red
+                            palette.buttonText: root.discarded ? Folvan.Palette.green : Theme.red
                             onClicked: appModel.toggleExcluded()
                         }
                         Item {
@@ -278,7 +275,7 @@ Item {
         objectName: "zoomSheetLoader"
         active: root.zoom
         sourceComponent: ZoomSheet {
-            pageNumber: root.hasCurrent ? root.current.index + 1 : 1
+            pageNumber: root.hasCurrent ? root.current.number : 1
             source: root.hasCurrent ? root.current.zoom : ""
             onClosed: {
                 root.zoom = false

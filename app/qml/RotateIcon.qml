@@ -8,7 +8,8 @@ Shape {
     property color color: "black"
     implicitWidth: 18
     implicitHeight: 18
-    preferredRendererType: Shape.CurveRenderer
+    layer.enabled: true
+    layer.samples: 4
     transform: Scale {
         origin.x: 9
         xScale: icon.clockwise ? 1 : -1

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Folvan
+import Folvan as Folvan
 
 // The corrections settings: the count of logged corrections, what the log is for, export and
 // clearing. In the settings window (closable false) and as the sheet of "Réglages" (closable true).
@@ -58,7 +59,7 @@ Item {
             text: root.controller.message
             wrapMode: Text.Wrap
             font.pixelSize: Theme.callout
-            color: Palette.green
+            color: Folvan.Palette.green
         }
         RowLayout {
             Layout.fillWidth: true

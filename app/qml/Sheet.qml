@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Folvan
 
 // A modal panel over the window, closed by Escape. Sheets are built when shown and destroyed
 // when closed, so each opening starts from the initial state.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Folvan
 
 // The enlarged preview of the current page, 1900 pixels on its long side, one pixel per pixel,
 // scrollable both ways. Rendered once when the sheet opens.
