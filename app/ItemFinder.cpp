@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace folvan::ItemFinder {
 
@@ -16,6 +17,28 @@ QQuickItem* findBelow(QQuickItem* root, const QString& objectName, bool visibleO
             return found;
     }
     return nullptr;
+}
+
+namespace {
+void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found) {
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == objectName)
+        found << item;
+    const QList<QQuickItem*> children = item->childItems();
+    for (QQuickItem* child : children)
+        collect(child, objectName, found);
+}
+} // namespace
+
+QList<QQuickItem*> findAll(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    if (root)
+        collect(root, objectName, found);
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
 }
 
 QQuickItem* find(QQuickWindow* window, const QString& objectName) {

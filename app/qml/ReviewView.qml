@@ -128,28 +128,30 @@ Item {
                         }
                         ToolButton {
                             objectName: "rotateLeftButton"
+                            readonly property string help: "Tourner la page d’un quart de tour vers la gauche"
                             enabled: !appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: false
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
                             }
-                            ToolTip.text: "Tourner la page d’un quart de tour vers la gauche"
+                            ToolTip.text: help
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
-                            Accessible.name: ToolTip.text
+                            Accessible.name: help
                             onClicked: appModel.rotate(-90)
                         }
                         ToolButton {
                             objectName: "rotateRightButton"
+                            readonly property string help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
                             enabled: !appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: true
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
                             }
-                            ToolTip.text: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
+                            ToolTip.text: help
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
-                            Accessible.name: ToolTip.text
+                            Accessible.name: help
                             onClicked: appModel.rotate(90)
                         }
                         Button {
@@ -189,9 +191,24 @@ Item {
                         Button {
                             id: documentButton
                             objectName: "documentMenuButton"
-                            Layout.maximumWidth: 300
+                            Layout.maximumWidth: 320
                             enabled: !root.discarded
-                            text: (root.hasCurrent ? root.current.menuLabel : "") + "  ▾"
+                            text: root.hasCurrent ? root.current.menuLabel : ""
+                            contentItem: RowLayout {
+                                spacing: 8
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: documentButton.text
+                                    font: documentButton.font
+                                    color: documentButton.enabled ? Theme.text : Theme.secondaryText
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    text: "▾"
+                                    font: documentButton.font
+                                    color: documentButton.enabled ? Theme.text : Theme.secondaryText
+                                }
+                            }
                             onClicked: documentMenu.open()
 
                             Menu {
@@ -202,6 +219,7 @@ Item {
                                 Instantiator {
                                     model: appModel.documentNames
                                     delegate: MenuItem {
+                                        objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
                                         onTriggered: appModel.setType(modelData, false)

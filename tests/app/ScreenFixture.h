@@ -17,6 +17,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable strings in the tests' failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folvan::testing {
 
@@ -84,6 +88,18 @@ protected:
         QQuickItem* found = item(name);
         EXPECT_NE(found, nullptr) << "no visible item " << name;
         return found;
+    }
+    // Every visible item of that name below the parent (the window when null), top to bottom.
+    QList<QQuickItem*> items(const char* name, QQuickItem* parent = nullptr) {
+        return ItemFinder::findAll(parent ? parent : window()->contentItem(), QString::fromLatin1(name));
+    }
+    static QString textBelow(QQuickItem* parent, const char* name) {
+        QQuickItem* found = ItemFinder::findBelow(parent, QString::fromLatin1(name), true);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    static QColor colorBelow(QQuickItem* parent, const char* name) {
+        QQuickItem* found = ItemFinder::findBelow(parent, QString::fromLatin1(name), true);
+        return found ? found->property("color").value<QColor>() : QColor();
     }
     QString text(const char* name) {
         QQuickItem* found = need(name);
