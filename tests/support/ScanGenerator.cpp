@@ -68,8 +68,9 @@ void addPaperNoise(QImage& image, quint32 seed) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            const int grain = random.below(7);
-            const bool speck = random.below(6000) == 0;
+            const quint32 draw = random.next();
+            const int grain = int(draw % 7);
+            const bool speck = (draw >> 8) % 6000 == 0;
             const int channels[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
             int out[3];
             for (int c = 0; c < 3; ++c) {

@@ -239,4 +239,26 @@ QList<QByteArray> rawImageStreams(const QString& path) {
     return images;
 }
 
+double paintedFraction(const QString& path, int pageIndex) {
+    Context context;
+    fz_context* ctx = context.get();
+    const QByteArray name = QFile::encodeName(path);
+    Document doc(ctx, call(ctx, [&] { return pdf_open_document(ctx, name.constData()); }));
+    Page page(ctx, call(ctx, [&] { return pdf_load_page(ctx, doc.get(), pageIndex); }));
+    Pixmap pixmap(ctx, call(ctx, [&] {
+                      return fz_new_pixmap_from_page_contents(ctx, &page.get()->super, fz_scale(0.25f, 0.25f),
+                                                              fz_device_rgb(ctx), 1);
+                  }));
+    const int width = fz_pixmap_width(ctx, pixmap.get());
+    const int height = fz_pixmap_height(ctx, pixmap.get());
+    const int stride = int(fz_pixmap_stride(ctx, pixmap.get()));
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
+    qint64 painted = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            painted += samples[y * stride + x * 4 + 3] > 0;
+    }
+    return width * height > 0 ? double(painted) / (double(width) * height) : 0;
+}
+
 } // namespace folvan::testing

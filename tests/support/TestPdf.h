@@ -59,4 +59,8 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
 // The stored (still encoded) bytes of every image stream of the PDF file, in object order.
 QList<QByteArray> rawImageStreams(const QString& path);
 
+// The share of the page's area that its content paints, drawn by MuPDF on a transparent background
+// at 18 dpi: what a page leaves unpainted stays transparent.
+double paintedFraction(const QString& path, int pageIndex);
+
 } // namespace folvan::testing
