@@ -311,6 +311,26 @@ TEST_F(UpdaterTest, InstallsANewerReleaseOnceForTheNextLaunch) {
     EXPECT_EQ(folderTree(m_dir.filePath("apps")), installed);
 }
 
+// The release target packs the installed bundle with "cmake -E tar --format=zip": such an archive
+// installs.
+TEST_F(UpdaterTest, InstallsAnArchivePackedLikeTheReleaseTarget) {
+    const QString stage = m_dir.filePath("release");
+    writeFile(stage + "/Folvan.app/folvan", "program 0.2.0", true);
+    writeFile(stage + "/Folvan.app/Info.json", infoJson("0.2.0"));
+    QProcess cmake;
+    cmake.setWorkingDirectory(stage);
+    cmake.start("cmake", {"-E", "tar", "cf", "release.zip", "--format=zip", "Folvan.app"});
+    if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
+        GTEST_SKIP() << "cmake is not available";
+    QFile packed(stage + "/release.zip");
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    offer("0.2.0", packed.readAll());
+    Updater updater(setup());
+    check(updater);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_EQ(folderTree(m_bundle), folderTree(stage + "/Folvan.app"));
+}
+
 TEST_F(UpdaterTest, IgnoresFeedsWithoutAUsableNewerRelease) {
     const QByteArray archive = release("0.2.0");
     const QString digest = sha256(archive);
