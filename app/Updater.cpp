@@ -15,6 +15,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
