@@ -13,6 +13,8 @@ struct Correction {
         QString type;
         int rotation = 0;
         bool ecartee = false;
+
+        QJsonObject toJson() const;
         bool operator==(const Choice&) const = default;
     };
 
@@ -25,8 +27,10 @@ struct Correction {
     Choice corrige;
     QString titre;
 
+    // date is now, in UTC; systeme names the desktop the program runs on.
     Correction(const PageState& state, const QString& source, const QString& version, const QString& title);
 
+    // All eight keys, each choice with its three keys.
     QJsonObject toJson() const;
     bool operator==(const Correction&) const = default;
 };

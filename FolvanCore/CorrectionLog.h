@@ -11,7 +11,7 @@ namespace folvan {
 // The JSON Lines log "corrections.jsonl" in a folder. Holds no state: every call reads or writes
 // the file anew. append, exportTo and clear throw FileWriteError on failure.
 class CorrectionLog {
-public:
+  public:
     explicit CorrectionLog(QString folder);
 
     QString folder() const { return m_folder; }
@@ -26,7 +26,7 @@ public:
     // The log of this user: the "Folvan" folder of the user's data location.
     static QString defaultFolder();
 
-private:
+  private:
     QString m_folder;
 };
 

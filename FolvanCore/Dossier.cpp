@@ -1,10 +1,28 @@
-// STUB: opening and page images, replaced by the MuPDF implementation.
 #include "FolvanCore/Dossier.h"
-#include "FolvanCore/DossierError.h"
+
+#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/internal/PdfDocument.h"
 
 namespace folvan {
-Dossier::Dossier(const QString& path) : m_url(path) { throw DossierError(DossierError::Code::unreadable); }
-int Dossier::count() const { return 0; }
-std::optional<PdfPage> Dossier::page(int) const { return std::nullopt; }
-QImage Dossier::image(const PageState&, double) const { return {}; }
+
+Dossier::Dossier(const QString& path) : m_url(path), m_document(PdfDocument::open(path)) {}
+
+int Dossier::count() const {
+    return m_document->count();
+}
+
+std::optional<PdfPage> Dossier::page(int index) const {
+    const std::optional<PdfDocument::PageBox> box = m_document->pageBox(index);
+    if (!box)
+        return std::nullopt;
+    return PdfPage(m_document, index, box->cropBox, box->rotation);
+}
+
+QImage Dossier::image(const PageState& state, double longEdge) const {
+    const std::optional<PdfPage> page = this->page(state.index);
+    if (!page)
+        return {};
+    return PageRenderer::image(*page, state.rotation, state.skew, longEdge);
+}
+
 } // namespace folvan

@@ -18,7 +18,7 @@ namespace folvan {
 // One opened scan. Owns the document; its pages stay valid while the dossier lives.
 // Every const operation may be called from any thread.
 class Dossier {
-public:
+  public:
     explicit Dossier(const QString& path); // throws DossierError
 
     QString url() const { return m_url; }
@@ -28,7 +28,8 @@ public:
 
     // Analyses every page; progress(n, total) is called once per page, in page order.
     // threads = 0 uses one worker per core.
-    std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0) const;
+    std::vector<PageState> scan(const std::function<void(int done, int total)>& progress,
+                                int threads = 0) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     std::vector<OutputPdf> generate(const std::vector<PageState>& states, const QString& vehicle,
@@ -36,7 +37,7 @@ public:
     std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
                                            const QString& version);
 
-private:
+  private:
     QString m_url;
     std::shared_ptr<const PdfDocument> m_document;
     QSet<QString> m_logged;

@@ -22,6 +22,8 @@ QString messageFor(DossierError::Code code) {
 
 DossierError::DossierError(Code code) : m_code(code), m_utf8(messageFor(code).toUtf8()) {}
 
-QString DossierError::message() const { return messageFor(m_code); }
+QString DossierError::message() const {
+    return messageFor(m_code);
+}
 
 } // namespace folvan

@@ -8,7 +8,7 @@ namespace folvan {
 
 // A failure of the dossier pipeline, with the French message shown to the user.
 class DossierError : public std::exception {
-public:
+  public:
     enum class Code { unreadable, locked, empty, invalidName, unassigned };
 
     explicit DossierError(Code code);
@@ -19,7 +19,7 @@ public:
 
     bool operator==(const DossierError& other) const { return m_code == other.m_code; }
 
-private:
+  private:
     Code m_code;
     QByteArray m_utf8;
 };

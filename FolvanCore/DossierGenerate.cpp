@@ -2,7 +2,8 @@
 #include "FolvanCore/Dossier.h"
 
 namespace folvan {
-std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>&, const QString&, const QString&) const {
+std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>&, const QString&,
+                                         const QString&) const {
     return {};
 }
 } // namespace folvan

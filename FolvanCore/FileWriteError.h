@@ -9,7 +9,7 @@ namespace folvan {
 // A file that could not be written: it already exists (never overwritten) or could not be created
 // or completed (folder not writable, disk full...). message() is a French sentence naming the file.
 class FileWriteError : public std::exception {
-public:
+  public:
     enum class Code { fileExists, unknown };
 
     FileWriteError(Code code, QString path, QString reason = {});
@@ -19,7 +19,7 @@ public:
     QString message() const;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
-private:
+  private:
     Code m_code;
     QString m_path;
     QString m_reason;

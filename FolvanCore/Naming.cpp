@@ -1,12 +1,163 @@
-// STUB
 #include "FolvanCore/Naming.h"
 
+#include "FolvanCore/DocumentType.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
+#include <string_view>
+
 namespace folvan::Naming {
-QString vehicleFromFile(const QString& path) { return path; }
-bool valid(const QString& name) { return !name.isEmpty(); }
-QString fileName(const QString& vehicle, const QString& type) { return vehicle + QStringLiteral(" - ") + type + QStringLiteral(".pdf"); }
-QString numbered(const QString& type, QHash<QString, int>&) { return type; }
-QString next(const QString& type, const QStringList&) { return type; }
-bool merged(const QString&) { return false; }
-QString trimmed(const QString& name) { return name.trimmed(); }
+
+namespace {
+
+constexpr qsizetype longestName = 140;    // user-perceived characters
+constexpr char16_t forbidden[] = u"/:\\"; // and NUL, tested apart
+
+QRegularExpression pattern(const QString& text, QRegularExpression::PatternOptions options = {}) {
+    QRegularExpression expression(text, options | QRegularExpression::UseUnicodePropertiesOption);
+    expression.optimize(); // compiled once, before any thread matches with it
+    return expression;
+}
+
+// Two letters, three digits, two letters, with optional separators and no letter around.
+const QRegularExpression& platePattern() {
+    static const QRegularExpression expression =
+        pattern(QStringLiteral("(?<![A-Z])([A-Z]{2})[ _-]*(\\d{3})[ _-]*([A-Z]{2})(?![A-Z])"),
+                QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+// A number at the start or after a separator, then separators and a letter.
+const QRegularExpression& leadingNumberPattern() {
+    static const QRegularExpression expression =
+        pattern(QStringLiteral("(?:^|[\\s_-])(\\d+)[\\s_-]+(?=\\p{L})"));
+    return expression;
+}
+
+// A word for the kind of vehicle, with the separators in front of it.
+const QRegularExpression& vehicleKindPattern() {
+    static const QRegularExpression expression =
+        pattern(QStringLiteral("[\\s-]+(?:TRACTEUR|PORTEUR|CAMION|REMORQUE|BENNE|FOURGON|ROUTIER)\\b"),
+                QRegularExpression::CaseInsensitiveOption);
+    return expression;
+}
+
+const QRegularExpression& whiteRunPattern() {
+    static const QRegularExpression expression = pattern(QStringLiteral("\\s+"));
+    return expression;
+}
+
+// Spaces of every kind and tabs, but not line breaks.
+bool isSpaceOrTab(QChar ch) {
+    return ch == u'\t' || ch.category() == QChar::Separator_Space;
+}
+
+QString trimmedOf(const QString& text, const auto& isTrimmed) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmed(text.at(start)))
+        ++start;
+    while (end > start && isTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// The last path component without its extension: "/a/b.c.pdf" gives "b.c". A name that starts or ends
+// with its only dot, such as ".pdf" or "scan.", has no extension.
+QString baseName(const QString& path) {
+    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
+    if (components.isEmpty())
+        return {};
+    const QString& last = components.last();
+    const qsizetype dot = last.lastIndexOf(u'.');
+    return dot > 0 && dot < last.size() - 1 ? last.left(dot) : last;
+}
+
+qsizetype graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+// "Facture (2)". Concatenated: a type may hold "%1" or any other text.
+QString withNumber(const QString& type, int number) {
+    return type + QStringLiteral(" (") + QString::number(number) + u')';
+}
+
+bool isCertificate(const QString& type) {
+    return type.compare(DocumentType::carteGrise, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString trimmed(const QString& name) {
+    return trimmedOf(name, isSpaceOrTab);
+}
+
+QString vehicleFromFile(const QString& path) {
+    const QString base = baseName(path);
+    const QRegularExpressionMatch plate = platePattern().match(base);
+    if (!plate.hasMatch())
+        return base;
+    const QString prefix = trimmedOf(base.left(plate.capturedStart()),
+                                     [](QChar ch) { return ch == u' ' || ch == u'-' || ch == u'_'; });
+    const QRegularExpressionMatch number = leadingNumberPattern().match(prefix);
+    if (!number.hasMatch())
+        return base;
+    const QString rest = trimmed(prefix.mid(number.capturedEnd()).replace(u'_', u' '));
+    const QRegularExpressionMatch kind = vehicleKindPattern().match(rest);
+    const QString name = kind.hasMatch() ? rest.left(kind.capturedStart()) : rest;
+    const QString plateText = QStringList{plate.captured(1), plate.captured(2), plate.captured(3)}.join(u'-');
+    return QStringList{number.captured(1), name, plateText}
+        .join(u' ')
+        .replace(whiteRunPattern(), QStringLiteral(" "))
+        .toUpper();
+}
+
+bool valid(const QString& name) {
+    const QString text = trimmed(name);
+    if (text.isEmpty() || graphemeCount(text) > longestName)
+        return false;
+    for (const QChar ch : text) {
+        if (ch.unicode() == 0 ||
+            std::u16string_view(forbidden).find(ch.unicode()) != std::u16string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+QString fileName(const QString& vehicle, const QString& type) {
+    return trimmed(vehicle) + QStringLiteral(" - ") + type + QStringLiteral(".pdf");
+}
+
+QString numbered(const QString& type, QHash<QString, int>& counts) {
+    if (type.isEmpty() || isCertificate(type))
+        return type;
+    const int seen = counts.value(type, 0);
+    counts.insert(type, seen + 1);
+    return seen == 0 ? type : withNumber(type, seen + 1);
+}
+
+QString next(const QString& type, const QStringList& existing) {
+    if (type.isEmpty() || isCertificate(type))
+        return type;
+    QSet<QString> taken;
+    for (const QString& name : existing)
+        taken.insert(name.toLower());
+    if (!taken.contains(type.toLower()))
+        return type;
+    for (int n = 2;; ++n) {
+        const QString candidate = withNumber(type, n);
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
+bool merged(const QString& type) {
+    return isCertificate(type);
+}
+
 } // namespace folvan::Naming

@@ -1,11 +1,121 @@
-// STUB: replaced by the MuPDF renderer.
 #include "FolvanCore/PageRenderer.h"
 
+#include "FolvanCore/internal/PageGeometry.h"
+#include "FolvanCore/internal/PdfDocument.h"
+
+#include <bit>
+#include <cmath>
+
 namespace folvan::PageRenderer {
-QSizeF size(const PdfPage&, int) { return {}; }
-QSize pixelSize(const PdfPage&, int, double) { return {1, 1}; }
-QImage image(const PdfPage&, int, double, double) { return {}; }
-GrayImage gray(const PdfPage&, int, double, double) { return {{255}, 1, 1}; }
-QImage mirrored(const QImage& image) { return image.mirrored(true, false); }
-void exportTo(const std::vector<ExportItem>&, const QString&) {}
+
+namespace {
+
+using namespace mupdf;
+
+// Bounds on the bitmaps made: nothing a page view needs comes near, and an absurd long edge gives the
+// neutral result instead of exhausting memory.
+constexpr double maxSide = 1 << 20;
+constexpr qint64 maxPixels = 100'000'000;
+
+// One side of a bitmap: rounded half away from zero, at least 1, at most maxSide.
+int pixels(double length) {
+    const double rounded = std::round(length);
+    if (!(rounded >= 2)) // also NaN
+        return 1;
+    return int(std::min(rounded, maxSide));
+}
+
+bool affordable(QSize size) {
+    return qint64(size.width()) * size.height() <= maxPixels;
+}
+
+// Draws the page so that it fills a bitmap of width × height over samples, already white.
+// Throws mupdf::Error when the page cannot be drawn.
+void draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*colorspace)(fz_context*),
+          bool alpha, QSize size, int stride, unsigned char* samples) {
+    const PdfDocument::Lease lease = page.document().lease();
+    fz_context* ctx = lease.ctx();
+    Pixmap pixmap(ctx, call(ctx, [&] {
+                      return fz_new_pixmap_with_data(ctx, colorspace(ctx), size.width(), size.height(),
+                                                     nullptr, alpha, stride, samples);
+                  }));
+    Page pdfPage(ctx, call(ctx, [&] { return pdf_load_page(ctx, lease.doc(), page.number()); }));
+
+    // Page points to the target, y up, then to the bitmap, whose first row is the top.
+    const double height = size.height();
+    const fz_matrix target = fz_concat(PageGeometry::placement(page, rotation, skew, size.width(), height),
+                                       fz_make_matrix(1, 0, 0, -1, 0, float(height)));
+    // MuPDF runs the contents under the page's own transform (its rotation and origin): cancel it.
+    fz_matrix pageTransform = fz_identity;
+    fz_rect mediaBox{};
+    guard(ctx, [&] { pdf_page_transform(ctx, pdfPage.get(), &mediaBox, &pageTransform); });
+    const fz_matrix run = fz_concat(fz_invert_matrix(pageTransform), target);
+
+    const QRectF box = page.cropBox();
+    Path clip(ctx, call(ctx, [&] { return fz_new_path(ctx); }));
+    guard(ctx, [&] {
+        fz_rectto(ctx, clip.get(), float(box.left()), float(box.top()), float(box.right()),
+                  float(box.bottom()));
+    });
+    Device device(ctx, call(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pixmap.get()); }));
+    guard(ctx, [&] {
+        fz_clip_path(ctx, device.get(), clip.get(), 0, target, fz_infinite_rect);
+        pdf_run_page_contents(ctx, pdfPage.get(), device.get(), run, nullptr);
+        fz_pop_clip(ctx, device.get());
+        fz_close_device(ctx, device.get());
+    });
+}
+
+} // namespace
+
+QSizeF size(const PdfPage& page, int rotation) {
+    return PageGeometry::size(page, rotation);
+}
+
+QSize pixelSize(const PdfPage& page, int rotation, double longEdge) {
+    const QSizeF points = size(page, rotation);
+    const double k = longEdge / std::max(points.width(), points.height());
+    return {pixels(points.width() * k), pixels(points.height() * k)};
+}
+
+QImage image(const PdfPage& page, int rotation, double skew, double longEdge) {
+    static_assert(std::endian::native == std::endian::little,
+                  "QImage::Format_RGB32 is drawn as MuPDF's BGR with alpha, the byte order of little-endian");
+    const QSize size = pixelSize(page, rotation, longEdge);
+    if (!PageGeometry::drawable(page) || !affordable(size))
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::white); // opaque: the fourth byte, MuPDF's alpha, stays 255 as RGB32 wants
+    try {
+        draw(page, rotation, skew, fz_device_bgr, true, size, int(image.bytesPerLine()), image.bits());
+    } catch (const Error&) {
+        return {};
+    }
+    return image;
+}
+
+GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge) {
+    const QSize size = pixelSize(page, rotation, longEdge);
+    if (!affordable(size))
+        return {{255}, 1, 1};
+    GrayImage image{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()), 255), size.width(),
+                    size.height()};
+    if (!PageGeometry::drawable(page))
+        return image;
+    try {
+        draw(page, rotation, skew, fz_device_gray, false, size, size.width(), image.pixels.data());
+    } catch (const Error&) {
+        std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(255));
+    }
+    return image;
+}
+
+QImage mirrored(const QImage& image) {
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(QImage::Format_RGB32).mirrored(true, false);
+}
+
 } // namespace folvan::PageRenderer

@@ -18,7 +18,8 @@ struct PageState {
     int detectedRotation;
     bool detectedExcluded;
 
-    PageState(int index, QString type, bool excluded, bool blank, int rotation, double skew, bool recto = false);
+    PageState(int index, QString type, bool excluded, bool blank, int rotation, double skew,
+              bool recto = false);
 
     int id() const { return index; }
     // True when the effective type (empty when excluded), the rotation or the exclusion differ

@@ -1,0 +1,173 @@
+// PageRenderer::exportTo: pages of opened PDFs written into a new PDF, their content kept as PDF.
+#include "FolvanCore/ExclusiveFile.h"
+#include "FolvanCore/FileWriteError.h"
+#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/internal/PageGeometry.h"
+#include "FolvanCore/internal/PdfDocument.h"
+
+#include <new>
+#include <optional>
+
+namespace folvan::PageRenderer {
+
+namespace {
+
+using namespace mupdf;
+
+// A source document of the export: a view of it, and the map that copies its objects into the new
+// document once, however many of its pages refer to them (fonts, images shared by pages).
+struct Source {
+    const PdfDocument* document;
+    PdfDocument::Lease lease;
+    GraftMap map;
+};
+
+// The new PDF. It lives in the context of the first source document (the export runs on one thread),
+// or in a context of its own when there is no page.
+class Export {
+  public:
+    explicit Export(const std::vector<ExportItem>& items) {
+        if (items.empty()) {
+            m_ownContext.emplace();
+            m_ctx = m_ownContext->get();
+        } else {
+            m_ctx = source(items.front().page.document()).lease.ctx();
+        }
+        m_doc = Document(m_ctx, call(m_ctx, [&] { return pdf_create_document(m_ctx); }));
+        for (const ExportItem& item : items)
+            addPage(item);
+    }
+
+    // Writes the document and hands its bytes to file.
+    void writeTo(ExclusiveFile& file) {
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1; // the new content streams; streams already compressed stay as they are
+        options.do_compress_images = 0; // images are copied as stored: a JPEG keeps its bytes
+        Buffer buffer(m_ctx, call(m_ctx, [&] { return fz_new_buffer(m_ctx, 64 * 1024); }));
+        Output output(m_ctx, call(m_ctx, [&] { return fz_new_output_with_buffer(m_ctx, buffer.get()); }));
+        guard(m_ctx, [&] {
+            pdf_write_document(m_ctx, m_doc.get(), output.get(), &options);
+            fz_close_output(m_ctx, output.get());
+        });
+        const auto [data, size] = bytes(m_ctx, buffer.get());
+        file.write(data, qint64(size));
+    }
+
+  private:
+    Source& source(const PdfDocument& document) {
+        for (Source& source : m_sources) {
+            if (source.document == &document)
+                return source;
+        }
+        m_sources.push_back(Source{&document, document.lease(), {}});
+        return m_sources.back();
+    }
+
+    GraftMap& mapFor(Source& source) {
+        if (!source.map)
+            source.map = GraftMap(m_ctx, call(m_ctx, [&] { return pdf_new_graft_map(m_ctx, m_doc.get()); }));
+        return source.map;
+    }
+
+    // The decoded content streams of a page, one after the other.
+    Buffer contentsOf(pdf_obj* page) {
+        Buffer contents(m_ctx, call(m_ctx, [&] { return fz_new_buffer(m_ctx, 1024); }));
+        pdf_obj* streams = call(m_ctx, [&] { return pdf_dict_get(m_ctx, page, PDF_NAME(Contents)); });
+        const bool array = call(m_ctx, [&] { return pdf_is_array(m_ctx, streams); });
+        const int count = array ? call(m_ctx, [&] { return pdf_array_len(m_ctx, streams); }) : 1;
+        for (int i = 0; i < count; ++i) {
+            pdf_obj* stream = array ? call(m_ctx, [&] { return pdf_array_get(m_ctx, streams, i); }) : streams;
+            if (!call(m_ctx, [&] { return pdf_is_stream(m_ctx, stream); }))
+                continue;
+            Buffer part(m_ctx, call(m_ctx, [&] { return pdf_load_stream(m_ctx, stream); }));
+            guard(m_ctx, [&] {
+                fz_append_buffer(m_ctx, contents.get(), part.get());
+                fz_append_byte(m_ctx, contents.get(), '\n');
+            });
+        }
+        return contents;
+    }
+
+    // The source page as a Form XObject of the new document, in the page's own space.
+    Object formOf(const PdfPage& page) {
+        Source& from = source(page.document());
+        GraftMap& map = mapFor(from);
+        pdf_obj* pageObject =
+            call(m_ctx, [&] { return pdf_lookup_page_obj(m_ctx, from.lease.doc(), page.number()); });
+        Object resources(m_ctx, call(m_ctx, [&] {
+                             pdf_obj* source =
+                                 pdf_dict_get_inheritable(m_ctx, pageObject, PDF_NAME(Resources));
+                             return source ? pdf_graft_mapped_object(m_ctx, map.get(), source)
+                                           : pdf_new_dict(m_ctx, m_doc.get(), 0);
+                         }));
+        Buffer contents = contentsOf(pageObject);
+        const QRectF box = page.cropBox();
+        const fz_rect bbox =
+            fz_make_rect(float(box.left()), float(box.top()), float(box.right()), float(box.bottom()));
+        Object form(m_ctx, call(m_ctx, [&] {
+                        return pdf_new_xobject(m_ctx, m_doc.get(), bbox, fz_identity, resources.get(),
+                                               contents.get());
+                    }));
+        Object group(m_ctx, call(m_ctx, [&] {
+                         pdf_obj* source = pdf_dict_get(m_ctx, pageObject, PDF_NAME(Group));
+                         return source ? pdf_graft_mapped_object(m_ctx, map.get(), source) : nullptr;
+                     }));
+        if (group)
+            guard(m_ctx, [&] { pdf_dict_put(m_ctx, form.get(), PDF_NAME(Group), group.get()); });
+        return form;
+    }
+
+    // One new page the size of the source's box turned, the source drawn on it by the renderer's
+    // geometry at scale 1, clipped to the box, on white only when skewed.
+    void addPage(const ExportItem& item) {
+        const QSizeF size = PageGeometry::size(item.page, item.rotation);
+        const fz_rect mediaBox = fz_make_rect(0, 0, float(size.width()), float(size.height()));
+        Object resources(m_ctx, call(m_ctx, [&] { return pdf_new_dict(m_ctx, m_doc.get(), 1); }));
+        Buffer content(m_ctx, call(m_ctx, [&] { return fz_new_buffer(m_ctx, 256); }));
+        if (PageGeometry::drawable(item.page)) {
+            Object form = formOf(item.page);
+            const fz_matrix m =
+                PageGeometry::placement(item.page, item.rotation, item.skew, size.width(), size.height());
+            const QRectF box = item.page.cropBox();
+            guard(m_ctx, [&] {
+                pdf_obj* xobjects = pdf_dict_put_dict(m_ctx, resources.get(), PDF_NAME(XObject), 1);
+                pdf_dict_puts(m_ctx, xobjects, "Source", form.get());
+                fz_append_string(m_ctx, content.get(), "q\n");
+                if (item.skew != 0)
+                    fz_append_printf(m_ctx, content.get(), "1 g 0 0 %g %g re f\n", size.width(),
+                                     size.height());
+                fz_append_printf(m_ctx, content.get(), "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e,
+                                 m.f);
+                fz_append_printf(m_ctx, content.get(), "%g %g %g %g re W n\n", box.x(), box.y(), box.width(),
+                                 box.height());
+                fz_append_string(m_ctx, content.get(), "/Source Do\nQ\n");
+            });
+        }
+        Object pageObject(m_ctx, call(m_ctx, [&] {
+                              return pdf_add_page(m_ctx, m_doc.get(), mediaBox, 0, resources.get(),
+                                                  content.get());
+                          }));
+        guard(m_ctx, [&] { pdf_insert_page(m_ctx, m_doc.get(), -1, pageObject.get()); });
+    }
+
+    std::optional<Context> m_ownContext;
+    std::vector<Source> m_sources; // outlive the document, which lives in the first one's context
+    fz_context* m_ctx = nullptr;
+    Document m_doc;
+};
+
+} // namespace
+
+void exportTo(const std::vector<ExportItem>& items, const QString& path) {
+    ExclusiveFile file(path);
+    try {
+        Export(items).writeTo(file);
+    } catch (const Error&) {
+        throw FileWriteError(FileWriteError::Code::unknown, path);
+    } catch (const std::bad_alloc&) {
+        throw FileWriteError(FileWriteError::Code::unknown, path);
+    }
+    file.commit();
+}
+
+} // namespace folvan::PageRenderer

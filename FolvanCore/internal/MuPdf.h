@@ -1,0 +1,146 @@
+#pragma once
+
+// Small RAII wrappers over the MuPDF C API and the bridge from its exceptions to C++ ones.
+//
+// MuPDF reports failures with setjmp/longjmp (fz_try/fz_catch). A longjmp skips C++ destructors, so
+// every MuPDF call runs inside guard()/call() whose body only calls MuPDF and assigns plain values
+// declared outside it; a failure comes out of the wrapper as mupdf::Error. Every resource is owned by an
+// Owned<> as soon as it exists, so a later failure releases it.
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include <mutex>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace folvan::mupdf {
+
+// A failure reported by MuPDF, with its error code (FZ_ERROR_*) and message.
+class Error : public std::runtime_error {
+  public:
+    Error(int code, const char* message)
+        : std::runtime_error(message ? message : "MuPDF error"), m_code(code) {}
+    int code() const { return m_code; }
+
+  private:
+    int m_code;
+};
+
+// Runs body under fz_try; throws Error when MuPDF throws. The body must not throw C++ exceptions and
+// must not own C++ objects with destructors (the longjmp would skip them).
+template <class Body> void guard(fz_context* ctx, Body&& body) {
+    volatile bool failed = false;
+    fz_try(ctx) {
+        body();
+    }
+    fz_catch(ctx) {
+        failed = true;
+    }
+    if (failed)
+        throw Error(fz_caught(ctx), fz_caught_message(ctx));
+}
+
+// Like guard(), returning the body's value.
+template <class Body> auto call(fz_context* ctx, Body&& body) {
+    using Result = decltype(body());
+    if constexpr (std::is_void_v<Result>) {
+        guard(ctx, std::forward<Body>(body));
+    } else {
+        Result result{};
+        guard(ctx, [&] { result = body(); });
+        return result;
+    }
+}
+
+// Owns one MuPDF object and drops it with the context it belongs to.
+template <class T, auto Drop> class Owned {
+  public:
+    Owned() = default;
+    Owned(fz_context* ctx, T* ptr) noexcept : m_ctx(ctx), m_ptr(ptr) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Owned(Owned&& other) noexcept : m_ctx(other.m_ctx), m_ptr(std::exchange(other.m_ptr, nullptr)) {}
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_ctx = other.m_ctx;
+            m_ptr = std::exchange(other.m_ptr, nullptr);
+        }
+        return *this;
+    }
+    ~Owned() { reset(); }
+
+    T* get() const { return m_ptr; }
+    explicit operator bool() const { return m_ptr != nullptr; }
+    void reset() noexcept {
+        if (m_ptr)
+            Drop(m_ctx, std::exchange(m_ptr, nullptr));
+    }
+
+  private:
+    fz_context* m_ctx = nullptr;
+    T* m_ptr = nullptr;
+};
+
+inline void dropPage(fz_context* ctx, pdf_page* page) {
+    fz_drop_page(ctx, &page->super);
+}
+
+using Buffer = Owned<fz_buffer, fz_drop_buffer>;
+using Device = Owned<fz_device, fz_drop_device>;
+using Document = Owned<pdf_document, pdf_drop_document>;
+using Font = Owned<fz_font, fz_drop_font>;
+using GraftMap = Owned<pdf_graft_map, pdf_drop_graft_map>;
+using Object = Owned<pdf_obj, pdf_drop_obj>;
+using Output = Owned<fz_output, fz_drop_output>;
+using Page = Owned<pdf_page, dropPage>;
+using Path = Owned<fz_path, fz_drop_path>;
+using Pixmap = Owned<fz_pixmap, fz_drop_pixmap>;
+using Stream = Owned<fz_stream, fz_drop_stream>;
+
+// A context of its own, for work that shares nothing with another thread.
+class Context {
+  public:
+    Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context();
+
+    fz_context* get() const { return m_ctx; }
+
+  private:
+    fz_context* m_ctx;
+};
+
+// A context whose clones may run on several threads at once: it carries the lock callbacks that
+// MuPDF requires for sharing its caches. Clones must be dropped before it.
+class SharedContext {
+  public:
+    SharedContext();
+    SharedContext(const SharedContext&) = delete;
+    SharedContext& operator=(const SharedContext&) = delete;
+    ~SharedContext();
+
+    // A new context sharing this one's caches, for one thread at a time; free it with fz_drop_context.
+    fz_context* clone() const;
+
+  private:
+    static void lock(void* user, int lock);
+    static void unlock(void* user, int lock);
+
+    std::mutex m_mutexes[FZ_LOCK_MAX];
+    fz_locks_context m_locks;
+    fz_context* m_ctx;
+};
+
+// Silences MuPDF's warnings and error messages on ctx: failures come back as exceptions instead.
+void quiet(fz_context* ctx);
+
+// The bytes held by buffer.
+std::pair<const char*, size_t> bytes(fz_context* ctx, fz_buffer* buffer);
+
+} // namespace folvan::mupdf

@@ -1,0 +1,253 @@
+#include "FolvanCore/internal/PdfDocument.h"
+
+#include "FolvanCore/DossierError.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folvan {
+
+using namespace mupdf;
+
+namespace {
+
+// A MuPDF stream reading the file through a shared descriptor with pread, at its own position.
+struct FileStream {
+    int fd;
+    int64_t size;
+    unsigned char buffer[64 * 1024];
+
+    static int next(fz_context* ctx, fz_stream* stm, size_t) {
+        auto* state = static_cast<FileStream*>(stm->state);
+        ssize_t n;
+        do {
+            n = pread(state->fd, state->buffer, sizeof state->buffer, off_t(stm->pos));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
+        stm->rp = state->buffer;
+        stm->wp = state->buffer + n;
+        stm->pos += n;
+        if (n == 0)
+            return EOF;
+        return *stm->rp++;
+    }
+
+    static void seek(fz_context* ctx, fz_stream* stm, int64_t offset, int whence) {
+        auto* state = static_cast<FileStream*>(stm->state);
+        int64_t position = offset;
+        if (whence == SEEK_END)
+            position = state->size + offset;
+        else if (whence == SEEK_CUR)
+            position = stm->pos - (stm->wp - stm->rp) + offset;
+        if (position < 0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek before the start of the file");
+        stm->pos = position;
+        stm->rp = stm->wp = state->buffer;
+    }
+
+    static void drop(fz_context* ctx, void* state) { fz_free(ctx, state); }
+};
+
+fz_stream* openFileStream(fz_context* ctx, int fd, int64_t size) {
+    auto* state = static_cast<FileStream*>(fz_malloc(ctx, sizeof(FileStream)));
+    state->fd = fd;
+    state->size = size;
+    fz_stream* stm = fz_new_stream(ctx, state, FileStream::next, FileStream::drop); // drops state on failure
+    stm->seek = FileStream::seek;
+    return stm;
+}
+
+// The rectangle of a four-number array, normalised (x0 <= x1, y0 <= y1); false when there is none.
+bool readRect(fz_context* ctx, pdf_obj* array, fz_rect& rect) {
+    if (!pdf_is_array(ctx, array) || pdf_array_len(ctx, array) != 4)
+        return false;
+    rect = pdf_to_rect(ctx, array);
+    return true;
+}
+
+// Whether an object that the page refers to is missing from the file: after a repair, MuPDF resolves
+// the references of objects it could not find to null.
+bool missing(fz_context* ctx, pdf_obj* obj) {
+    return pdf_is_indirect(ctx, obj) && !pdf_resolve_indirect(ctx, obj);
+}
+
+// Whether the page lost content: its dictionary, a content stream or an XObject (a scanned image).
+bool pageDamaged(fz_context* ctx, pdf_document* doc, int number) {
+    pdf_obj* page = pdf_lookup_page_obj(ctx, doc, number);
+    if (!pdf_is_dict(ctx, page))
+        return true;
+    pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    if (missing(ctx, contents))
+        return true;
+    for (int i = 0, n = pdf_array_len(ctx, contents); i < n; ++i) {
+        if (missing(ctx, pdf_array_get(ctx, contents, i)))
+            return true;
+    }
+    pdf_obj* xobjects = pdf_dict_getp_inheritable(ctx, page, "Resources/XObject");
+    for (int i = 0, n = pdf_dict_len(ctx, xobjects); i < n; ++i) {
+        if (missing(ctx, pdf_dict_get_val(ctx, xobjects, i)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// One document opened in a context of its own.
+class PdfDocument::View {
+  public:
+    explicit View(const SharedContext& shared) : m_ctx(shared.clone()) {}
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+    ~View() {
+        pdf_drop_document(m_ctx, m_doc);
+        fz_drop_context(m_ctx);
+    }
+
+    // Opens the document from a stream of the file; throws mupdf::Error.
+    void open(int fd, int64_t size) {
+        Stream stream(m_ctx, call(m_ctx, [&] { return openFileStream(m_ctx, fd, size); }));
+        m_doc = call(m_ctx, [&] { return pdf_open_document_with_stream(m_ctx, stream.get()); });
+    }
+
+    fz_context* ctx() const { return m_ctx; }
+    pdf_document* doc() const { return m_doc; }
+
+  private:
+    fz_context* m_ctx;
+    pdf_document* m_doc = nullptr;
+};
+
+PdfDocument::Lease::Lease(std::shared_ptr<const PdfDocument> document, std::unique_ptr<View> view)
+    : m_document(std::move(document)), m_view(std::move(view)) {}
+
+PdfDocument::Lease::Lease(Lease&&) noexcept = default;
+
+PdfDocument::Lease::~Lease() {
+    if (m_view)
+        m_document->giveBack(std::move(m_view));
+}
+
+fz_context* PdfDocument::Lease::ctx() const {
+    return m_view->ctx();
+}
+
+pdf_document* PdfDocument::Lease::doc() const {
+    return m_view->doc();
+}
+
+PdfDocument::PdfDocument(Private, int fd, qint64 size) : m_fd(fd), m_size(size) {}
+
+PdfDocument::~PdfDocument() {
+    m_idle.clear(); // every view is idle: a lease keeps its document alive
+    ::close(m_fd);
+}
+
+std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DossierError(DossierError::Code::unreadable);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw DossierError(DossierError::Code::unreadable);
+    }
+    auto document = std::make_shared<PdfDocument>(Private{}, fd, qint64(info.st_size));
+
+    std::optional<Lease> lease;
+    try {
+        lease.emplace(document->lease());
+    } catch (const Error&) {
+        throw DossierError(DossierError::Code::unreadable);
+    }
+    fz_context* ctx = lease->ctx();
+    pdf_document* doc = lease->doc();
+    if (call(ctx, [&] { return pdf_needs_password(ctx, doc); }))
+        throw DossierError(DossierError::Code::locked);
+    int count = 0;
+    bool damaged = false;
+    try {
+        count = call(ctx, [&] { return pdf_count_pages(ctx, doc); });
+        // A file that needed repair is only accepted when nothing is lost: it has pages and each is whole.
+        if (call(ctx, [&] { return pdf_was_repaired(ctx, doc); })) {
+            damaged = count <= 0;
+            for (int number = 0; number < count && !damaged; ++number)
+                damaged = call(ctx, [&] { return pageDamaged(ctx, doc, number); });
+        }
+    } catch (const Error&) {
+        damaged = true;
+    }
+    if (damaged)
+        throw DossierError(DossierError::Code::unreadable);
+    if (count <= 0)
+        throw DossierError(DossierError::Code::empty);
+    document->m_count = count;
+    return document;
+}
+
+std::optional<PdfDocument::PageBox> PdfDocument::pageBox(int number) const {
+    if (number < 0 || number >= m_count)
+        return std::nullopt;
+    try {
+        const Lease lease = this->lease();
+        fz_context* ctx = lease.ctx();
+        fz_rect media = fz_make_rect(0, 0, 612, 792); // without a media box: MuPDF's default, US Letter
+        fz_rect crop{};
+        bool cropped = false;
+        int rotation = 0;
+        guard(ctx, [&] {
+            pdf_obj* page = pdf_lookup_page_obj(ctx, lease.doc(), number);
+            readRect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)), media);
+            cropped = readRect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox)), crop);
+            rotation = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+        });
+        fz_rect box = media;
+        if (cropped) { // the part of the crop box inside the media box, maybe of zero size
+            box.x0 = std::max(crop.x0, media.x0);
+            box.y0 = std::max(crop.y0, media.y0);
+            box.x1 = std::max(box.x0, std::min(crop.x1, media.x1));
+            box.y1 = std::max(box.y0, std::min(crop.y1, media.y1));
+        }
+        // Like MuPDF: any angle, snapped to the nearest multiple of 90 degrees.
+        rotation %= 360;
+        if (rotation < 0)
+            rotation += 360;
+        rotation = (rotation + 45) / 90 * 90 % 360;
+        return PageBox{QRectF(QPointF(box.x0, box.y0), QPointF(box.x1, box.y1)), rotation};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+PdfDocument::Lease PdfDocument::lease() const {
+    std::unique_ptr<View> view;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_idle.empty()) {
+            view = std::move(m_idle.back());
+            m_idle.pop_back();
+        }
+    }
+    if (!view)
+        view = openView();
+    return Lease(shared_from_this(), std::move(view));
+}
+
+std::unique_ptr<PdfDocument::View> PdfDocument::openView() const {
+    auto view = std::make_unique<View>(m_context);
+    view->open(m_fd, m_size);
+    return view;
+}
+
+void PdfDocument::giveBack(std::unique_ptr<View> view) const {
+    const std::lock_guard lock(m_mutex);
+    m_idle.push_back(std::move(view));
+}
+
+} // namespace folvan

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <FolvanCore/OutputPdf.h>
+
+#include <QAbstractListModel>
+#include <QVariantMap>
+#include <vector>
+
+namespace folvan {
+
+// The model's outputs as a list for QML, in the order generation returned them.
+class OutputListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+  public:
+    enum Role {
+        PathRole = Qt::UserRole + 1, // string: absolute path of the written file
+        UrlRole,                     // url: file URL of it, for drag and drop
+        FileNameRole,                // string: last component of the path, with extension
+        PagesRole,                   // string: the record's label of the source pages
+        PagesLabelRole,              // string: pages + " du scan"
+    };
+    Q_ENUM(Role)
+
+    explicit OutputListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Every role of a row by its name; {} when the row does not exist.
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+    void setOutputs(const std::vector<OutputPdf>& outputs);
+
+  signals:
+    void countChanged();
+
+  private:
+    std::vector<OutputPdf> m_outputs;
+};
+
+} // namespace folvan

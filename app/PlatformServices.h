@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace folvan {
+
+// What the model needs from the desktop: panels and the file manager. The application gives the
+// model the real desktop implementation; tests give a scripted one.
+class PlatformServices {
+  public:
+    virtual ~PlatformServices() = default;
+
+    // A modal panel that picks one PDF file; empty when cancelled.
+    virtual QString choosePdf() = 0;
+    // A modal panel that picks a folder (may create one), with the given message and button text;
+    // empty when cancelled.
+    virtual QString chooseFolder(const QString& message, const QString& button) = 0;
+    // A modal save panel for a JSON file with a proposed name; empty when cancelled.
+    virtual QString chooseSaveJson(const QString& proposedName) = 0;
+    // Shows the files in the desktop's file manager, selected.
+    virtual void reveal(const QStringList& paths) = 0;
+};
+
+} // namespace folvan

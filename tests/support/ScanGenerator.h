@@ -1,0 +1,57 @@
+#pragma once
+
+#include "FolvanCore/GrayImage.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace folvan::testing {
+
+// The text of one page: a title block (the first line is the centred bold heading, the others are
+// header lines under it) and body lines, set in one installed font family.
+struct PageText {
+    QStringList titleLines;
+    QStringList bodyLines;
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+};
+
+// One French document of a vehicle dossier: the type name the classifier gives it and its text.
+struct SampleDocument {
+    QString type;
+    PageText text;
+};
+
+// Every function below is deterministic: the same arguments give the same pixels. The functions that
+// draw text create a QGuiApplication (offscreen platform) when the program has none.
+
+// An upright A4 portrait page (210 x 297 mm at dpi dots per inch) of black antialiased text on white:
+// the heading centred in the top eighth, the header lines centred under it, then the body lines
+// (word-wrapped) from the left margin. Format_RGB32.
+QImage typesetPage(const PageText& text, double dpi);
+
+// The page as a scanner gives it: turned clockwise by turn degrees (0, 90, 180 or 270; an upright page
+// scanned with turn 90 needs a clockwise rotation of 270 to read), then tilted clockwise by tiltDegrees
+// about its centre on white (positive: text lines of a turn 0 or 180 page fall to the right), then
+// paper noise: a slight background tint, light grey speckle and a few dust dots. Format_RGB32.
+QImage scanned(const QImage& upright, int turn, double tiltDegrees, quint32 seed);
+
+// The back of an empty A4 sheet at dpi: paper noise only and, with punchHoles, two dark binder holes
+// lying wholly inside the 2.5 % border of the left edge. Format_RGB32.
+QImage blankVerso(double dpi, quint32 seed, bool punchHoles);
+
+// The back of the sheet whose front is recto: the recto mirrored left-right and slightly blurred, its ink
+// kept at the share ink (0.2: black shows as light grey 204) on white paper with noise. Format_RGB32.
+QImage showThroughVerso(const QImage& recto, double ink, quint32 seed);
+
+// The page scaled smoothly so that its long edge is longEdge pixels (the renderings the analysis uses).
+QImage scaledToLongEdge(const QImage& image, int longEdge);
+
+// The grey bitmap of an image (Qt's grey conversion), rows without padding.
+GrayImage toGray(const QImage& image);
+
+// One sample of each of the eleven document types, in the order of DocumentType::all().
+const std::vector<SampleDocument>& sampleDocuments();
+
+} // namespace folvan::testing

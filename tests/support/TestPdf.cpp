@@ -1,0 +1,264 @@
+#include "support/TestPdf.h"
+
+#include "FolvanCore/internal/MuPdf.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDevice>
+#include <cstring>
+#include <stdexcept>
+
+namespace folvan::testing {
+
+namespace {
+
+using namespace folvan::mupdf;
+
+QByteArray number(double value) {
+    return QByteArray::number(value, 'f', 3);
+}
+
+// Text in the WinAnsi encoding of the base-14 fonts, as a PDF literal string.
+QByteArray pdfString(const QString& text) {
+    QByteArray out = "(";
+    for (const QChar c : text) {
+        char byte = '?';
+        if (c == QChar(0x2019))
+            byte = char(0x92);
+        else if (c == QChar(0x0153))
+            byte = char(0x9C);
+        else if (c.unicode() < 0x100)
+            byte = char(c.unicode());
+        if (byte == '(' || byte == ')' || byte == '\\')
+            out += '\\';
+        out += byte;
+    }
+    return out + ")";
+}
+
+// A new PDF under construction.
+class Writer {
+  public:
+    Writer() : m_doc(m_context.get(), call(ctx(), [&] { return pdf_create_document(ctx()); })) {}
+
+    fz_context* ctx() const { return m_context.get(); }
+    pdf_document* doc() const { return m_doc.get(); }
+
+    Object newDict() {
+        return Object(ctx(), call(ctx(), [&] { return pdf_new_dict(ctx(), doc(), 4); }));
+    }
+
+    // Adds a page with the given content; resources is a dictionary of this document.
+    void addPage(QSizeF size, int rotation, pdf_obj* resources, const QByteArray& content, QRectF cropBox) {
+        Buffer buffer(ctx(), call(ctx(), [&] {
+                          return fz_new_buffer_from_copied_data(
+                              ctx(), reinterpret_cast<const unsigned char*>(content.constData()),
+                              size_t(content.size()));
+                      }));
+        const fz_rect media = fz_make_rect(0, 0, float(size.width()), float(size.height()));
+        Object page(ctx(), call(ctx(), [&] {
+                        return pdf_add_page(ctx(), doc(), media, rotation, resources, buffer.get());
+                    }));
+        guard(ctx(), [&] {
+            if (!cropBox.isNull())
+                pdf_dict_put_rect(ctx(), page.get(), PDF_NAME(CropBox),
+                                  fz_make_rect(float(cropBox.left()), float(cropBox.top()),
+                                               float(cropBox.right()), float(cropBox.bottom())));
+            pdf_insert_page(ctx(), doc(), -1, page.get());
+        });
+    }
+
+    QByteArray save(const pdf_write_options& options) {
+        Buffer buffer(ctx(), call(ctx(), [&] { return fz_new_buffer(ctx(), 4096); }));
+        Output output(ctx(), call(ctx(), [&] { return fz_new_output_with_buffer(ctx(), buffer.get()); }));
+        guard(ctx(), [&] {
+            pdf_write_document(ctx(), doc(), output.get(), &options);
+            fz_close_output(ctx(), output.get());
+        });
+        const auto [data, size] = bytes(ctx(), buffer.get());
+        return QByteArray(data, qsizetype(size));
+    }
+
+    QByteArray save() {
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        return save(options);
+    }
+
+  private:
+    Context m_context;
+    Document m_doc;
+};
+
+void addVectorPage(Writer& writer, const VectorPage& page) {
+    fz_context* ctx = writer.ctx();
+    Object resources = writer.newDict();
+    QByteArray content;
+    if (!page.lines.isEmpty()) {
+        Font font(ctx, call(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica"); }));
+        Object fontRef(ctx, call(ctx, [&] {
+                           return pdf_add_simple_font(ctx, writer.doc(), font.get(),
+                                                      PDF_SIMPLE_ENCODING_LATIN);
+                       }));
+        guard(ctx, [&] {
+            pdf_obj* fonts = pdf_dict_put_dict(ctx, resources.get(), PDF_NAME(Font), 1);
+            pdf_dict_puts(ctx, fonts, "F1", fontRef.get());
+        });
+        const double leading = page.fontSize * 1.2;
+        double y = page.size.height() - 72 - page.fontSize;
+        for (const QString& line : page.lines) {
+            content += "BT /F1 " + number(page.fontSize) + " Tf 72 " + number(y) + " Td " + pdfString(line) +
+                       " Tj ET\n";
+            y -= leading;
+        }
+    }
+    for (const Mark& mark : page.marks) {
+        content += number(mark.color.redF()) + ' ' + number(mark.color.greenF()) + ' ' +
+                   number(mark.color.blueF()) + " rg " + number(mark.rect.x()) + ' ' + number(mark.rect.y()) +
+                   ' ' + number(mark.rect.width()) + ' ' + number(mark.rect.height()) + " re f\n";
+    }
+    writer.addPage(page.size, page.ownRotation, resources.get(), content, page.cropBox);
+}
+
+QByteArray encrypted(const char* userPassword) {
+    Writer writer;
+    VectorPage page;
+    page.lines = {QStringLiteral("Document protégé")};
+    addVectorPage(writer, page);
+    pdf_write_options options = pdf_default_write_options;
+    options.do_compress = 1;
+    options.do_encrypt = PDF_ENCRYPT_AES_128;
+    options.permissions = PDF_PERM_PRINT | PDF_PERM_ACCESSIBILITY;
+    std::strncpy(options.opwd_utf8, "proprietaire", sizeof options.opwd_utf8 - 1);
+    std::strncpy(options.upwd_utf8, userPassword, sizeof options.upwd_utf8 - 1);
+    return writer.save(options);
+}
+
+} // namespace
+
+QByteArray vectorPdf(const std::vector<VectorPage>& pages) {
+    Writer writer;
+    for (const VectorPage& page : pages)
+        addVectorPage(writer, page);
+    return writer.save();
+}
+
+QByteArray jpegBytes(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPG", quality))
+        throw std::runtime_error("Qt cannot write JPEG images");
+    return bytes;
+}
+
+QByteArray imagePdf(const std::vector<QImage>& pages, double dpi, int jpegQuality) {
+    Writer writer;
+    fz_context* ctx = writer.ctx();
+    for (const QImage& image : pages) {
+        const QByteArray jpeg = jpegBytes(image, jpegQuality);
+        Buffer buffer(ctx, call(ctx, [&] {
+                          return fz_new_buffer_from_copied_data(
+                              ctx, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                              size_t(jpeg.size()));
+                      }));
+        // pdf_add_image stores a JPEG as it is, under DCTDecode.
+        Owned<fz_image, fz_drop_image> fzImage(
+            ctx, call(ctx, [&] { return fz_new_image_from_buffer(ctx, buffer.get()); }));
+        Object imageRef(ctx, call(ctx, [&] { return pdf_add_image(ctx, writer.doc(), fzImage.get()); }));
+        Object resources = writer.newDict();
+        guard(ctx, [&] {
+            pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources.get(), PDF_NAME(XObject), 1);
+            pdf_dict_puts(ctx, xobjects, "Im0", imageRef.get());
+        });
+        const QSizeF size(image.width() * 72.0 / dpi, image.height() * 72.0 / dpi);
+        const QByteArray content =
+            "q " + number(size.width()) + " 0 0 " + number(size.height()) + " 0 0 cm /Im0 Do Q\n";
+        writer.addPage(size, 0, resources.get(), content, {});
+    }
+    return writer.save();
+}
+
+QByteArray passwordPdf() {
+    return encrypted("secret");
+}
+
+QByteArray permissionsOnlyEncryptedPdf() {
+    return encrypted("");
+}
+
+QByteArray noPagePdf() {
+    Writer writer;
+    return writer.save();
+}
+
+QByteArray truncatedPdf() {
+    std::vector<VectorPage> pages(3);
+    for (int i = 0; i < 3; ++i)
+        pages[size_t(i)].lines = {QStringLiteral("Page %1 d’un document coupé").arg(i + 1)};
+    const QByteArray whole = vectorPdf(pages);
+    // Cut after a whole object, as an interrupted copy would: the start of the file is intact.
+    const qsizetype end = whole.lastIndexOf("endobj", whole.size() / 2);
+    return whole.left(end + 6);
+}
+
+QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QList<QByteArray> rawImageStreams(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QByteArray pdf = file.readAll();
+    Context context;
+    fz_context* ctx = context.get();
+    Stream stream(ctx, call(ctx, [&] {
+                      return fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(pdf.constData()),
+                                            size_t(pdf.size()));
+                  }));
+    Document doc(ctx, call(ctx, [&] { return pdf_open_document_with_stream(ctx, stream.get()); }));
+    QList<QByteArray> images;
+    const int count = call(ctx, [&] { return pdf_xref_len(ctx, doc.get()); });
+    for (int num = 1; num < count; ++num) {
+        Object object(ctx, call(ctx, [&] { return pdf_load_object(ctx, doc.get(), num); }));
+        const bool image = call(ctx, [&] {
+            return pdf_obj_num_is_stream(ctx, doc.get(), num) &&
+                   pdf_name_eq(ctx, pdf_dict_get(ctx, object.get(), PDF_NAME(Subtype)), PDF_NAME(Image));
+        });
+        if (!image)
+            continue;
+        Buffer raw(ctx, call(ctx, [&] { return pdf_load_raw_stream_number(ctx, doc.get(), num); }));
+        const auto [data, size] = bytes(ctx, raw.get());
+        images.append(QByteArray(data, qsizetype(size)));
+    }
+    return images;
+}
+
+double paintedFraction(const QString& path, int pageIndex) {
+    Context context;
+    fz_context* ctx = context.get();
+    const QByteArray name = QFile::encodeName(path);
+    Document doc(ctx, call(ctx, [&] { return pdf_open_document(ctx, name.constData()); }));
+    Page page(ctx, call(ctx, [&] { return pdf_load_page(ctx, doc.get(), pageIndex); }));
+    Pixmap pixmap(ctx, call(ctx, [&] {
+                      return fz_new_pixmap_from_page_contents(ctx, &page.get()->super, fz_scale(0.25f, 0.25f),
+                                                              fz_device_rgb(ctx), 1);
+                  }));
+    const int width = fz_pixmap_width(ctx, pixmap.get());
+    const int height = fz_pixmap_height(ctx, pixmap.get());
+    const int stride = int(fz_pixmap_stride(ctx, pixmap.get()));
+    const unsigned char* samples = fz_pixmap_samples(ctx, pixmap.get());
+    qint64 painted = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            painted += samples[y * stride + x * 4 + 3] > 0;
+    }
+    return width * height > 0 ? double(painted) / (double(width) * height) : 0;
+}
+
+} // namespace folvan::testing

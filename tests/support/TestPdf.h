@@ -1,0 +1,66 @@
+#pragma once
+
+// The tests' own PDF generator: small, deterministic files made on the fly with MuPDF.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace folvan::testing {
+
+// Page sizes in points.
+inline const QSizeF a4{595.28, 841.89};
+inline const QSizeF a5{419.53, 595.28};
+inline const QSizeF letter{612, 792};
+
+// A filled rectangle on a vector page, in points, PDF space (origin at the lower left of the media box).
+struct Mark {
+    QRectF rect;
+    QColor color = Qt::black;
+};
+
+// A vector page: text lines in Helvetica from the top left (72 pt margins), then the marks.
+struct VectorPage {
+    QSizeF size = a4;    // media box (0, 0, width, height)
+    int ownRotation = 0; // written as /Rotate
+    QStringList lines;   // Latin-1 text plus the typographic apostrophe and œ
+    std::vector<Mark> marks;
+    QRectF cropBox; // written as /CropBox when not null
+    double fontSize = 12;
+};
+
+QByteArray vectorPdf(const std::vector<VectorPage>& pages);
+
+// One page per image, each holding only that image as a JPEG (DCTDecode), the bytes of Qt's JPEG writer
+// kept as they are, filling a page of pixels × 72 / dpi points. Grayscale8 images give grey JPEGs.
+QByteArray imagePdf(const std::vector<QImage>& pages, double dpi, int jpegQuality = 75);
+
+// What imagePdf() stores for image: the JPEG file made by Qt's writer.
+QByteArray jpegBytes(const QImage& image, int quality = 75);
+
+// A one-page PDF that needs the user password "secret".
+QByteArray passwordPdf();
+// A one-page encrypted PDF with an owner password only: readable without any password.
+QByteArray permissionsOnlyEncryptedPdf();
+// A well-formed PDF whose page tree is empty.
+QByteArray noPagePdf();
+// A three-page PDF cut off before its end.
+QByteArray truncatedPdf();
+
+// Writes bytes to dir/name and gives the path.
+QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
+
+// The stored (still encoded) bytes of every image stream of the PDF file, in object order.
+QList<QByteArray> rawImageStreams(const QString& path);
+
+// The share of the page's area that its content paints, drawn by MuPDF on a transparent background
+// at 18 dpi: what a page leaves unpainted stays transparent.
+double paintedFraction(const QString& path, int pageIndex);
+
+} // namespace folvan::testing
