@@ -183,7 +183,7 @@ TEST_F(GenerateTest, ChecksFailBeforeAnythingIsWritten) {
         ADD_FAILURE() << "generated";
         return DossierError::Code::unreadable;
     };
-    EXPECT_EQ(code({record(0, "Facture"), record(1, "")}, ""), DossierError::Code::invalidName);
+    EXPECT_EQ(code({record(0, "Facture"), record(1, "")}, "  "), DossierError::Code::invalidName);
     EXPECT_EQ(code({record(0, "Facture"), record(1, "")}, vehicle), DossierError::Code::unassigned);
     EXPECT_EQ(code({record(0, "Facture", 0, 0, false, true), record(1, "Kbis", 0, 0, false, true)}, vehicle),
               DossierError::Code::unassigned);

@@ -1,5 +1,4 @@
 #include <FolvanCore/DossierError.h>
-#include <FolvanCore/Naming.h>
 #include <FolvanCore/internal/OutputPlan.h>
 
 #include <gtest/gtest.h>
@@ -81,8 +80,6 @@ TEST(OutputPlan, OneDocumentPerTypeInOrderOfFirstKeptPage) {
 
 TEST(OutputPlan, NameIsCheckedBeforePagesThenEveryKeptPageNeedsAType) {
     using Code = DossierError::Code;
-    if (Naming::valid("  "))
-        GTEST_SKIP() << "TEMPORARY: waits for the naming rules";
     const std::vector<PageState> typed{page(0, "Facture"), page(1, "Kbis")};
     const std::vector<PageState> allExcluded{page(0, "Facture", true), page(1, "", true)};
     const std::vector<PageState> oneUntitled{page(0, "Facture"), page(1, ""), page(2, "Kbis")};

@@ -1,5 +1,4 @@
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/Naming.h>
 #include <FolvanCore/internal/ScanRules.h>
 #include <support/PageStatePrinter.h>
 
@@ -37,10 +36,6 @@ std::vector<PageState> decide(const Analyses& analyses, const std::set<int>& sho
 } // namespace
 
 TEST(ScanRules, RepeatedTypesAreNumberedAndCertificatesAreNot) {
-    QHash<QString, int> counts;
-    Naming::numbered("x", counts);
-    if (Naming::numbered("x", counts) == "x")
-        GTEST_SKIP() << "TEMPORARY: waits for the naming rules";
     const auto records = decide({typed("Facture"), typed("Facture", 90, 1.25), typed("Kbis"),
                                  typed("Facture"), typed("Carte grise"), typed("Carte grise")});
     const std::vector<PageState> expected{{0, "Facture", false, false, 0, 0},
