@@ -1,15 +1,96 @@
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include "AppInfo.h"
+#include "Appearance.h"
+#include "Automation.h"
+#include "DesktopPlatform.h"
+#include "ScriptedPanels.h"
+#include "Shell.h"
+#include "SingleInstance.h"
+
+#include <FolvanCore/CorrectionLog.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QQuickWindow>
 #include <QUrl>
+#include <memory>
+#include <optional>
+
+using namespace folvan;
+
+namespace {
+
+// The files named on the command line (the desktop entry passes them with %F), as absolute paths.
+QStringList commandLineFiles(const QStringList& arguments) {
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
+}
+
+// The settings show no version when the bundle has none ("?" is what the log records then).
+QString shownVersion() {
+    const QString version = AppInfo::version();
+    return version == QStringLiteral("?") ? QString() : version;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Folvan"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(FOLVAN_VERSION));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folvan"));
+    QApplication::setApplicationVersion(QStringLiteral(FOLVAN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("folvan"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folvan.png")));
+    QApplication::setQuitOnLastWindowClosed(true);
 
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    const QStringList files = commandLineFiles(QApplication::arguments());
+    const std::optional<QJsonObject> script = Automation::fromEnvironment();
+
+    // One Folvan per user: a later launch hands its files over and ends. Scripted runs stay apart.
+    SingleInstance instance;
+    if (!script) {
+        if (instance.handOver(files))
+            return 0;
+        instance.listen();
+    }
+
+    Appearance::forceLight();
+    std::unique_ptr<PlatformServices> platform;
+    if (script)
+        platform = std::make_unique<ScriptedPanels>(script->value(QStringLiteral("panels")).toObject());
+    else
+        platform = std::make_unique<DesktopPlatform>();
+
+    Shell shell(*platform, CorrectionLog::defaultFolder(), shownVersion());
+    shell.openFiles(files); // parked until the window has appeared
+    QObject::connect(&instance, &SingleInstance::filesReceived, &shell, [&shell](const QStringList& paths) {
+        shell.openFiles(paths);
+        if (QQuickWindow* window = shell.window()) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+    });
+
+    if (!shell.load())
         return 1;
-    return QGuiApplication::exec();
+    shell.launch();
+
+    std::unique_ptr<Automation> automation;
+    if (script) {
+        automation = std::make_unique<Automation>(*script, shell.window(), &shell.model());
+        QObject::connect(automation.get(), &Automation::finished, &app, [](int code) {
+            if (code != 0)
+                QCoreApplication::exit(code);
+        });
+        automation->start();
+    }
+    return QApplication::exec();
 }

@@ -1,19 +1,73 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Folvan
+import Folvan as Folvan
 
+// The main window and the settings window. Closing the main window ends the application.
 ApplicationWindow {
-    width: 1000
-    height: 700
+    id: window
+    objectName: "mainWindow"
+
+    width: 1100
+    height: 780
     minimumWidth: 820
     minimumHeight: 580
     visible: true
     title: "Folvan"
+    color: Folvan.Palette.paper
 
-    Label {
-        anchors.centerIn: parent
-        text: "Déposez un dossier PDF"
-        font.pixelSize: 24
-        font.bold: true
+    menuBar: MenuBar {
+        objectName: "menuBar"
+        Menu {
+            title: "Fichier"
+            Action {
+                objectName: "openAction"
+                text: "Ouvrir un PDF…"
+                shortcut: StandardKey.Open
+                onTriggered: appModel.choose()
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "settingsAction"
+                text: "Réglages…"
+                shortcut: StandardKey.Preferences
+                onTriggered: settingsWindow.show()
+            }
+            MenuSeparator {}
+            Action {
+                text: "Quitter"
+                shortcut: StandardKey.Quit
+                onTriggered: window.close()
+            }
+        }
+    }
+
+    ContentView {
+        anchors.fill: parent
+        focus: true
+    }
+
+    onClosing: settingsWindow.close()
+
+    Window {
+        id: settingsWindow
+        objectName: "settingsWindow"
+        title: "Réglages"
+        transientParent: null
+        color: "white"
+        width: 560
+        height: settingsContent.implicitHeight
+        minimumWidth: 560
+        maximumWidth: 560
+        minimumHeight: settingsContent.implicitHeight
+        maximumHeight: settingsContent.implicitHeight
+
+        SettingsView {
+            id: settingsContent
+            controller: windowSettings
+            closable: false
+            visible: settingsWindow.visible
+        }
     }
 }

@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Folvan
+import Folvan as Folvan
+
+// The main window's content: the header, the current stage's screen, the update banner, the
+// drop target with its outline, the settings sheet and the "Folvan" alert.
+Item {
+    id: root
+    objectName: "contentView"
+
+    property bool dropping: false
+    property bool settings: false
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "header"
+            Layout.fillWidth: true
+            implicitHeight: headerRow.implicitHeight + 20
+            color: Folvan.Palette.ink
+
+            RowLayout {
+                id: headerRow
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                anchors.topMargin: 10
+                anchors.bottomMargin: 10
+                spacing: 12
+
+                Image {
+                    source: "qrc:/icons/folvan.png"
+                    sourceSize: Qt.size(72, 72)
+                    Layout.preferredWidth: 36
+                    Layout.preferredHeight: 36
+                    smooth: true
+                    mipmap: true
+                }
+                Label {
+                    text: "Folvan"
+                    font.pixelSize: Theme.title2
+                    font.bold: true
+                    color: "white"
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "settingsButton"
+                    text: "Réglages"
+                    onClicked: root.settings = true
+                }
+                Button {
+                    objectName: "headerOpenButton"
+                    text: "Ouvrir un PDF…"
+                    visible: appModel.stage === AppModel.Review || appModel.stage === AppModel.Result
+                    enabled: !appModel.busy
+                    onClicked: appModel.choose()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: Folvan.Palette.paper
+
+            Loader {
+                id: screen
+                objectName: "stageScreen"
+                anchors.fill: parent
+                focus: true
+                sourceComponent: {
+                    switch (appModel.stage) {
+                    case AppModel.Review:
+                        return reviewScreen
+                    case AppModel.Result:
+                        return resultScreen
+                    default:
+                        return homeScreen
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "updateBanner"
+            Layout.fillWidth: true
+            visible: updater.message !== undefined && updater.message !== null && updater.message !== ""
+            implicitHeight: bannerRow.implicitHeight + 12
+            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
+
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                anchors.topMargin: 6
+                anchors.bottomMargin: 6
+                spacing: 8
+
+                Label {
+                    objectName: "updateMessage"
+                    text: updater.message || ""
+                    font.pixelSize: Theme.callout
+                }
+                Label {
+                    objectName: "updateLink"
+                    readonly property string address: updater.link ? updater.link.toString() : ""
+                    visible: address !== ""
+                    text: "<a href=\"" + address + "\">Télécharger</a>"
+                    textFormat: Text.StyledText
+                    linkColor: Theme.accent
+                    font.pixelSize: Theme.callout
+                    onLinkActivated: link => Qt.openUrlExternally(link)
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onEntered: drag => {
+            drag.accepted = drag.hasUrls
+            root.dropping = drag.hasUrls
+        }
+        onExited: root.dropping = false
+        onDropped: drop => {
+            root.dropping = false
+            if (appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
+                drop.accepted = false
+                return
+            }
+            drop.acceptProposedAction()
+            shell.drop(drop.urls)
+        }
+    }
+
+    Rectangle {
+        objectName: "dropOutline"
+        anchors.fill: parent
+        anchors.margins: 4
+        radius: 8
+        color: "transparent"
+        border.color: Folvan.Palette.green
+        border.width: 3
+        visible: root.dropping
+    }
+
+    Component {
+        id: homeScreen
+        HomeView {}
+    }
+    Component {
+        id: reviewScreen
+        ReviewView {}
+    }
+    Component {
+        id: resultScreen
+        ResultView {}
+    }
+
+    Loader {
+        objectName: "settingsSheetLoader"
+        active: root.settings
+        sourceComponent: Sheet {
+            id: settingsSheet
+            objectName: "settingsSheet"
+            onClosed: root.settings = false
+            Component.onCompleted: open()
+
+            SettingsView {
+                controller: sheetSettings
+                closable: true
+                onDismiss: settingsSheet.close()
+            }
+        }
+    }
+
+    Alert {
+        id: errorAlert
+        objectName: "errorAlert"
+        title: "Folvan"
+        message: appModel.error
+        defaultButton: okButton
+        onClosed: appModel.error = ""
+
+        Button {
+            id: okButton
+            objectName: "errorOkButton"
+            text: "OK"
+            onClicked: errorAlert.close()
+        }
+    }
+
+    Connections {
+        target: appModel
+        function onErrorChanged() {
+            if (appModel.hasError)
+                errorAlert.open()
+        }
+    }
+    Component.onCompleted: {
+        if (appModel.hasError)
+            errorAlert.open()
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Folvan
+
+// The screen of the home and reading stages: the invitation to drop a scan, or the progress of
+// the reading.
+Item {
+    id: root
+    objectName: "homeView"
+
+    readonly property bool reading: appModel.stage === AppModel.Reading
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 14
+
+        Label {
+            objectName: "homeTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.reading ? "Lecture du dossier" : "Déposez un dossier PDF"
+            font.pixelSize: Theme.title
+            font.bold: true
+            color: Theme.text
+        }
+        Label {
+            objectName: "homeSubtitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.reading ? appModel.progressText : "Glissez le scan du véhicule dans cette fenêtre."
+            font.pixelSize: Theme.body
+            color: Theme.secondaryText
+        }
+        ProminentButton {
+            objectName: "chooseButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.reading
+            large: true
+            text: "Choisir un PDF…"
+            focus: !root.reading
+            onClicked: appModel.choose()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+        }
+        ProgressBar {
+            objectName: "readingProgress"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 260
+            visible: root.reading
+            from: 0
+            to: 1
+            value: appModel.progress
+        }
+    }
+}

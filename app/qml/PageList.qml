@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Folvan
+import Folvan as Folvan
+
+// The review screen's list of pages: thumbnail, "Page n  ·  state" and the destination or reason,
+// coloured by state. Its current row is the model's selection; the arrow keys move it.
+ListView {
+    id: list
+    objectName: "pageList"
+
+    clip: true
+    model: appModel.pageList
+    keyNavigationEnabled: true
+    activeFocusOnTab: true
+    boundsBehavior: Flickable.StopAtBounds
+    highlightMoveDuration: 0
+    ScrollBar.vertical: ScrollBar {}
+
+    // Rows follow the model's order of pages; the selection is a page index.
+    function follow() {
+        const row = appModel.pageList.rowOf(appModel.selection)
+        if (row !== currentIndex)
+            currentIndex = row
+    }
+
+    Component.onCompleted: follow()
+    onCountChanged: follow()
+    onCurrentIndexChanged: {
+        if (currentItem && currentItem.pageIndex !== appModel.selection)
+            appModel.selection = currentItem.pageIndex
+    }
+    Connections {
+        target: appModel
+        function onSelectionChanged() {
+            list.follow()
+        }
+    }
+
+    delegate: Rectangle {
+        id: row
+        objectName: "pageRow"
+
+        required property int index
+        required property int pageIndex
+        required property string stateWord
+        required property string detail
+        required property string kind
+        required property string thumbnail
+
+        width: ListView.view.width
+        implicitHeight: rowContent.implicitHeight + 6
+        color: kind === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
+             : kind === "unclassified" ? Folvan.Palette.amberBack : "transparent"
+
+        Rectangle {
+            anchors.fill: parent
+            visible: row.ListView.isCurrentItem
+            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, list.activeFocus ? 0.22 : 0.12)
+            border.color: list.activeFocus ? Theme.accent : "transparent"
+            border.width: 1
+            radius: 3
+        }
+
+        RowLayout {
+            id: rowContent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            Item {
+                Layout.preferredWidth: 52
+                Layout.preferredHeight: 62
+
+                Rectangle {
+                    anchors.fill: parent
+                    visible: thumb.status !== Image.Ready
+                    color: Qt.rgba(0.5, 0.5, 0.5, 0.2)
+                }
+                Image {
+                    id: thumb
+                    objectName: "thumbnail"
+                    anchors.fill: parent
+                    fillMode: Image.PreserveAspectFit
+                    source: row.thumbnail
+                    asynchronous: false
+                    cache: false
+                    smooth: true
+                    mipmap: true
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+
+                Label {
+                    objectName: "pageLine1"
+                    Layout.fillWidth: true
+                    text: "Page " + (row.pageIndex + 1) + "  ·  " + row.stateWord
+                    font.pixelSize: Theme.body
+                    font.bold: true
+                    color: Theme.text
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "pageLine2"
+                    Layout.fillWidth: true
+                    text: row.detail
+                    font.pixelSize: Theme.caption
+                    color: row.kind === "discarded" ? Theme.red
+                         : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
+                    elide: Text.ElideMiddle
+                }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                list.currentIndex = row.index
+                list.forceActiveFocus()
+            }
+        }
+    }
+}

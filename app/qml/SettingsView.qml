@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Folvan
+import Folvan as Folvan
+
+// The corrections settings: the count of logged corrections, what the log is for, export and
+// clearing. In the settings window (closable false) and as the sheet of "Réglages" (closable true).
+Item {
+    id: root
+    objectName: "settingsView"
+
+    required property var controller
+    property bool closable: false
+    property bool confirmClear: false
+    signal dismiss
+
+    implicitWidth: 560
+    implicitHeight: column.implicitHeight + 44
+    width: 560
+    focus: true
+
+    Component.onCompleted: closable ? controller.reset() : controller.refresh()
+    onVisibleChanged: {
+        if (visible)
+            controller.refresh()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 22
+        spacing: 14
+
+        Label {
+            text: "Corrections"
+            font.pixelSize: Theme.title2
+            font.bold: true
+            color: Theme.text
+        }
+        Label {
+            objectName: "countLine"
+            text: root.controller.countText
+            font.pixelSize: Theme.body
+            font.bold: true
+            color: Theme.text
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Quand vous corrigez une page à la main (document, rotation, page écartée ou rétablie), Folvan la note à la création des PDF. Exportez ce journal et envoyez le fichier pour améliorer la reconnaissance. Il contient le nom du scan, le numéro de page, ce qui avait été détecté, votre correction et le titre lu sur la page."
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.body
+            color: Theme.secondaryText
+        }
+        Label {
+            objectName: "exportMessage"
+            Layout.fillWidth: true
+            visible: root.controller.message !== ""
+            text: root.controller.message
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.callout
+            color: Folvan.Palette.green
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "versionLine"
+                text: root.controller.versionText
+                font.pixelSize: Theme.caption
+                color: Theme.secondaryText
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "closeSettingsButton"
+                visible: root.closable
+                text: "Fermer"
+                onClicked: root.dismiss()
+            }
+            Button {
+                objectName: "clearButton"
+                text: "Effacer"
+                enabled: root.controller.count > 0
+                onClicked: root.confirmClear = true
+            }
+            ProminentButton {
+                objectName: "exportButton"
+                text: "Exporter mes corrections…"
+                enabled: root.controller.count > 0
+                onClicked: root.controller.exportLog()
+            }
+        }
+    }
+
+    Alert {
+        id: clearAlert
+        objectName: "clearAlert"
+        title: "Effacer toutes les corrections enregistrées sur cet ordinateur ?"
+        defaultButton: cancelClear
+        onClosed: root.confirmClear = false
+
+        Button {
+            id: cancelClear
+            objectName: "cancelClearButton"
+            text: "Annuler"
+            onClicked: clearAlert.close()
+        }
+        Button {
+            objectName: "confirmClearButton"
+            text: "Effacer"
+            palette.buttonText: Theme.red
+            onClicked: {
+                root.controller.clear()
+                clearAlert.close()
+            }
+        }
+    }
+
+    onConfirmClearChanged: {
+        if (confirmClear)
+            clearAlert.open()
+    }
+}
