@@ -135,4 +135,22 @@ TEST_F(AppModelFilesTest, TurningAnUnnamedPageReadsItsTitleWhileBusy) {
     EXPECT_EQ(record(0).type, QString()) << "a page without text stays without a name";
 }
 
+TEST_F(AppModelFilesTest, MissingRecognitionModelIsReportedWhenOpening) {
+    loadPlain({page(0, "Kbis")});
+    model->setStage(AppModel::Stage::Result);
+    const QTemporaryDir noModels;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", noModels.path().toUtf8());
+    model->open(plainScan());
+    const bool idle = test::waitUntilIdle(*model);
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(model->error(), QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_EQ(model->pages().size(), 1u);
+}
+
 } // namespace

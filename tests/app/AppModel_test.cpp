@@ -129,6 +129,14 @@ TEST_F(AppModelTest, DocumentNamesAddOwnTypesOnceInFirstForm) {
     EXPECT_EQ(model->documentNames(), expected);
 }
 
+TEST_F(AppModelTest, FileNameTrimsOnlySpacesAndTabsOfTheCommonName) {
+    load({page(0, "Facture"), page(1, "")}, QStringLiteral("  TRACTEUR 12  "));
+    EXPECT_EQ(model->fileName(model->pages()[0]), QStringLiteral("TRACTEUR 12 - Facture.pdf"));
+    EXPECT_EQ(model->fileNameFor(0), QStringLiteral("TRACTEUR 12 - Facture.pdf"));
+    model->setVehicle(QStringLiteral("\tTRACTEUR 12\n"));
+    EXPECT_EQ(model->fileNameFor(0), QStringLiteral("TRACTEUR 12\n - Facture.pdf"));
+}
+
 TEST_F(AppModelTest, CurrentFollowsSelectionByPageIndex) {
     load({page(4, "Kbis"), page(7, "", false), page(9, "", true, true)});
     EXPECT_EQ(model->selection(), 4) << "the first record is selected";
