@@ -1,11 +1,11 @@
 #include "Updater.h"
 
+#include "AppInfo.h"
 #include "Unzip.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,14 +32,10 @@ const QString platformFolder = QStringLiteral("macos");
 const QString platformFolder = QStringLiteral("linux");
 #endif
 
-// The version written in a bundle's "Info.json", or "".
+// The version written in a bundle's "Info.json", or "" when there is none.
 QString bundleVersion(const QString& bundle) {
-    QFile file(bundle + QStringLiteral("/Info.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonValue value =
-        QJsonDocument::fromJson(file.readAll()).object().value("CFBundleShortVersionString");
-    return value.isString() ? value.toString() : QString();
+    const QString version = AppInfo::versionFrom(bundle + QStringLiteral("/Info.json"));
+    return version == QStringLiteral("?") ? QString() : version;
 }
 
 std::optional<Updater::Release> decodeRelease(const QByteArray& body) {
