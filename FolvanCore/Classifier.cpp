@@ -1,6 +1,7 @@
 #include "FolvanCore/Classifier.h"
 
 #include "FolvanCore/DocumentType.h"
+#include "FolvanCore/internal/UnicodePattern.h"
 
 #include <QRegularExpression>
 #include <initializer_list>
@@ -36,18 +37,14 @@ Normalised normalise(const QString& text) {
     return result;
 }
 
-QRegularExpression wordPattern(const QString& pattern) {
-    QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    expression.optimize(); // compiled once, before any thread matches with it
-    return expression;
-}
-
 } // namespace
 
 QString classify(const QString& text) {
-    static const QRegularExpression mandatWord = wordPattern(QStringLiteral("\\bMANDATS?\\b"));
-    static const QRegularExpression passportWord = wordPattern(QStringLiteral("\\bPASSE?PORT\\b"));
-    static const QRegularExpression invoiceWord = wordPattern(QStringLiteral("\\b(FACTURE|INVOICE)\\b"));
+    static const QRegularExpression mandatWord = internal::unicodePattern(QStringLiteral("\\bMANDATS?\\b"));
+    static const QRegularExpression passportWord =
+        internal::unicodePattern(QStringLiteral("\\bPASSE?PORT\\b"));
+    static const QRegularExpression invoiceWord =
+        internal::unicodePattern(QStringLiteral("\\b(FACTURE|INVOICE)\\b"));
 
     const Normalised form = normalise(text);
     const auto has = [&form](const char* letters) {

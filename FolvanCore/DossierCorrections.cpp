@@ -1,9 +1,39 @@
-// STUB: corrections from reviewed pages.
+#include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
 
 namespace folvan {
-std::vector<Correction> Dossier::newCorrections(const std::vector<PageState>&, const QString&,
-                                                const QString&) {
-    return {};
+
+namespace {
+
+// The reviewed state of a page: index|effective type|rotation|excluded, e.g. "4|Facture (2)|90|false".
+QString correctionKey(const PageState& state) {
+    const QString effectiveType = state.excluded ? QString() : state.type;
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(QString::number(state.index), effectiveType, QString::number(state.rotation),
+             state.excluded ? QStringLiteral("true") : QStringLiteral("false"));
 }
+
+} // namespace
+
+std::vector<Correction> Dossier::newCorrections(const std::vector<PageState>& states, const QString& source,
+                                                const QString& version) {
+    std::vector<Correction> corrections;
+    for (const PageState& state : states) {
+        if (!state.corrected())
+            continue;
+        // Recorded before the title is read, so one state of a page is never logged twice.
+        const QString key = correctionKey(state);
+        if (m_logged.contains(key))
+            continue;
+        m_logged.insert(key);
+        QString title;
+        if (!state.blank) {
+            if (const std::optional<PdfPage> pdfPage = page(state.index))
+                title = Analyzer::titleText(*pdfPage, state.rotation, state.skew);
+        }
+        corrections.emplace_back(state, source, version, title);
+    }
+    return corrections;
+}
+
 } // namespace folvan

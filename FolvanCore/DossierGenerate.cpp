@@ -1,9 +1,28 @@
-// STUB: writing the output PDFs.
 #include "FolvanCore/Dossier.h"
+#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/internal/OutputPlan.h"
+
+#include <QDir>
 
 namespace folvan {
-std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>&, const QString&,
-                                         const QString&) const {
-    return {};
+
+std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, const QString& vehicle,
+                                         const QString& folder) const {
+    // Every check is made before the first file is written.
+    const std::vector<PlannedOutput> plan = planOutputs(states, vehicle);
+    std::vector<OutputPdf> outputs;
+    for (const PlannedOutput& output : plan) {
+        std::vector<ExportItem> items;
+        for (const PageState& state : output.pages) {
+            if (std::optional<PdfPage> source = page(state.index))
+                items.push_back({*source, state.rotation, state.skew});
+        }
+        const QString target = QDir(folder).absoluteFilePath(output.fileName);
+        // A write error ends generation here; the documents already written stay in the folder.
+        PageRenderer::exportTo(items, target);
+        outputs.push_back({target, output.label});
+    }
+    return outputs;
 }
+
 } // namespace folvan

@@ -1,14 +1,41 @@
-// STUB: scanning, identify and ordered.
+#include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
+#include "FolvanCore/internal/ParallelScan.h"
+
+#include <algorithm>
 
 namespace folvan {
-std::vector<PageState> Dossier::scan(const std::function<void(int, int)>&, int) const {
-    return {};
+
+std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress,
+                                     int threads) const {
+    // Without its recognition engine the scan would call every page blank or untitled: refuse at once.
+    Analyzer::checkEngine();
+    ParallelScan::Steps steps;
+    steps.count = count();
+    steps.analyse = [this](int index) -> std::optional<Analysis> {
+        const std::optional<PdfPage> source = page(index);
+        if (!source)
+            return std::nullopt;
+        return Analyzer::analyse(*source);
+    };
+    steps.showThrough = [this](int index) {
+        const std::optional<PdfPage> source = page(index);
+        return source && Analyzer::showThrough(*source);
+    };
+    return ParallelScan::run(steps, progress, threads);
 }
-QString Dossier::identify(const PageState&) const {
-    return {};
+
+QString Dossier::identify(const PageState& state) const {
+    const std::optional<PdfPage> source = page(state.index);
+    if (!source)
+        return {};
+    return Analyzer::identify(*source, state.rotation, state.skew);
 }
+
 std::vector<PageState> Dossier::ordered(std::vector<PageState> states) {
+    std::ranges::stable_sort(states, {}, &PageState::index);
+    std::ranges::stable_partition(states, &PageState::recto);
     return states;
 }
+
 } // namespace folvan

@@ -1,6 +1,7 @@
 #include "FolvanCore/Naming.h"
 
 #include "FolvanCore/DocumentType.h"
+#include "FolvanCore/internal/UnicodePattern.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -14,37 +15,31 @@ namespace {
 constexpr qsizetype longestName = 140;    // user-perceived characters
 constexpr char16_t forbidden[] = u"/:\\"; // and NUL, tested apart
 
-QRegularExpression pattern(const QString& text, QRegularExpression::PatternOptions options = {}) {
-    QRegularExpression expression(text, options | QRegularExpression::UseUnicodePropertiesOption);
-    expression.optimize(); // compiled once, before any thread matches with it
-    return expression;
-}
-
 // Two letters, three digits, two letters, with optional separators and no letter around.
 const QRegularExpression& platePattern() {
-    static const QRegularExpression expression =
-        pattern(QStringLiteral("(?<![A-Z])([A-Z]{2})[ _-]*(\\d{3})[ _-]*([A-Z]{2})(?![A-Z])"),
-                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression = internal::unicodePattern(
+        QStringLiteral("(?<![A-Z])([A-Z]{2})[ _-]*(\\d{3})[ _-]*([A-Z]{2})(?![A-Z])"),
+        QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 
 // A number at the start or after a separator, then separators and a letter.
 const QRegularExpression& leadingNumberPattern() {
     static const QRegularExpression expression =
-        pattern(QStringLiteral("(?:^|[\\s_-])(\\d+)[\\s_-]+(?=\\p{L})"));
+        internal::unicodePattern(QStringLiteral("(?:^|[\\s_-])(\\d+)[\\s_-]+(?=\\p{L})"));
     return expression;
 }
 
 // A word for the kind of vehicle, with the separators in front of it.
 const QRegularExpression& vehicleKindPattern() {
-    static const QRegularExpression expression =
-        pattern(QStringLiteral("[\\s-]+(?:TRACTEUR|PORTEUR|CAMION|REMORQUE|BENNE|FOURGON|ROUTIER)\\b"),
-                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression = internal::unicodePattern(
+        QStringLiteral("[\\s-]+(?:TRACTEUR|PORTEUR|CAMION|REMORQUE|BENNE|FOURGON|ROUTIER)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 
 const QRegularExpression& whiteRunPattern() {
-    static const QRegularExpression expression = pattern(QStringLiteral("\\s+"));
+    static const QRegularExpression expression = internal::unicodePattern(QStringLiteral("\\s+"));
     return expression;
 }
 

@@ -134,7 +134,8 @@ class Export {
                 pdf_dict_puts(m_ctx, xobjects, "Source", form.get());
                 fz_append_string(m_ctx, content.get(), "q\n");
                 if (item.skew != 0)
-                    fz_append_printf(m_ctx, content.get(), "1 g 0 0 %g %g re f\n", size.width(),
+                    // in a state of its own: the source page starts from the default one (black fill)
+                    fz_append_printf(m_ctx, content.get(), "q 1 g 0 0 %g %g re f Q\n", size.width(),
                                      size.height());
                 fz_append_printf(m_ctx, content.get(), "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e,
                                  m.f);

@@ -1,6 +1,7 @@
 #include "FolvanCore/Straighten.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,12 +34,15 @@ constexpr double darkShare = 6e-05;
 constexpr double midShare = 0.0004;
 constexpr double lightShare = 0.0013;
 
-// Nearest integer, halves away from zero, without branches (the fractions of projections fall either side
-// of one half at random). Exact: a double minus its truncation is representable.
+// Nearest integer, halves away from zero, for |value| < 2^31. Adding 1.5 x 2^52 rounds to the nearest
+// integer (ties to even) and leaves it in the low bits; ties are then moved away from zero. Exact, and
+// without the conversions and branches that make a plain rounding slow in the inner loop.
 inline std::int64_t roundHalfAway(double value) {
-    const auto whole = std::int64_t(value);
-    const double fraction = value - double(whole);
-    return whole + std::int64_t(fraction >= 0.5) - std::int64_t(fraction <= -0.5);
+    constexpr double shift = 6755399441055744.0;
+    const double shifted = value + shift;
+    const auto nearest = std::int64_t(std::int32_t(std::uint32_t(std::bit_cast<std::uint64_t>(shifted))));
+    const double fraction = value - (shifted - shift);
+    return nearest + std::int64_t(fraction == 0.5 && value > 0) - std::int64_t(fraction == -0.5 && value < 0);
 }
 
 // An image whose buffer cannot hold its rows is treated as having no pixels.
@@ -107,32 +111,16 @@ class Projection {
 
         const int* columns = m_samples.columns.data();
         const double* columnTerm = m_columnTerm.data();
+        int* bins = m_bins.data();
         const auto binCount = std::int64_t(m_bins.size());
         for (int r = 0; r < m_samples.rowCount; ++r) {
             const double rowTerm = r * cosine;
-            std::int64_t bin = -1; // no bin yet: the first sample of the row finds its own
-            double lower = std::numeric_limits<double>::infinity();
-            double upper = -lower;
-            int count = 0;
             const std::size_t end = m_samples.rowStart[std::size_t(r) + 1];
             for (std::size_t i = m_samples.rowStart[std::size_t(r)]; i < end; ++i) {
-                const double projection = rowTerm - columnTerm[columns[i]];
-                if (projection > lower && projection < upper) {
-                    ++count;
-                    continue;
-                }
-                add(bin, count);
-                bin = roundHalfAway(projection) + m_half;
-                count = 1;
-                if (bin >= 0 && bin < binCount) {
-                    lower = m_lowerEdge[std::size_t(bin)];
-                    upper = m_upperEdge[std::size_t(bin)];
-                } else { // outside the histogram: ignored, and every next sample is rounded anew
-                    lower = std::numeric_limits<double>::infinity();
-                    upper = -lower;
-                }
+                const std::int64_t bin = roundHalfAway(rowTerm - columnTerm[columns[i]]) + m_half;
+                if (bin >= 0 && bin < binCount)
+                    ++bins[bin];
             }
-            add(bin, count);
         }
         // Squares of counts are integers far below 2^53: summed exactly, in any order.
         std::int64_t sum = 0;

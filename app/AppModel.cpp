@@ -160,6 +160,7 @@ struct AppModel::Private {
         images->setThumbs(thumbs);
         refreshRows();
         emit q->thumbsChanged(index);
+        emit q->derivedChanged();
     }
 
     void startTitleJob(const PageState& page);

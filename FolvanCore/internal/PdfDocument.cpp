@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace folvan {
@@ -119,6 +120,9 @@ class PdfDocument::View {
     fz_context* ctx() const { return m_ctx; }
     pdf_document* doc() const { return m_doc; }
 
+    // The thread that used the view last.
+    std::thread::id user;
+
   private:
     fz_context* m_ctx;
     pdf_document* m_doc = nullptr;
@@ -226,16 +230,23 @@ std::optional<PdfDocument::PageBox> PdfDocument::pageBox(int number) const {
 }
 
 PdfDocument::Lease PdfDocument::lease() const {
+    // Preferably the view this thread used before: the images it decoded are cached with its document.
+    const std::thread::id self = std::this_thread::get_id();
     std::unique_ptr<View> view;
     {
         const std::lock_guard lock(m_mutex);
         if (!m_idle.empty()) {
-            view = std::move(m_idle.back());
-            m_idle.pop_back();
+            auto chosen =
+                std::find_if(m_idle.begin(), m_idle.end(), [&](const auto& v) { return v->user == self; });
+            if (chosen == m_idle.end())
+                chosen = m_idle.end() - 1;
+            view = std::move(*chosen);
+            m_idle.erase(chosen);
         }
     }
     if (!view)
         view = openView();
+    view->user = self;
     return Lease(shared_from_this(), std::move(view));
 }
 

@@ -16,8 +16,9 @@ namespace folvan {
 // MuPDF documents and contexts serve one thread at a time, so each concurrent user borrows a view of its
 // own: a context cloned from a shared one (which carries the lock callbacks) and the document opened in
 // it. Views are made on demand and kept for reuse, so there are never more of them than threads that
-// used the document at the same time. Every view reads the file through one descriptor opened once,
-// so the document stays readable even if the file is moved or deleted while it is open.
+// used the document at the same time; a thread gets back the view it used last when that one is free,
+// with the images it decoded still cached. Every view reads the file through one descriptor opened
+// once, so the document stays readable even if the file is moved or deleted while it is open.
 class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     struct Private {};
 

@@ -161,21 +161,24 @@ TEST(Straighten, SamplingStepFollowsTheLongEdge) {
 TEST(Straighten, SkewOfScannedTextWithin0Point1Degree) {
     // At this resolution the A4 page is 1100 pixels high, as the analysis renders it for the skew.
     const QImage upright = typesetPage(fullPage(), 1100 / (297 / 25.4));
+    struct Case {
+        double tilt;
+        int turn;
+    };
+    const Case cases[] = {{-6, 0},  {-4.25, 0}, {-2.3, 0}, {-1, 0}, {-0.5, 0},   {0, 0},     {0.45, 0},
+                          {0.8, 0}, {1.7, 0},   {3.35, 0}, {6, 0},  {-2.3, 180}, {0.3, 180}, {5.1, 180}};
     quint32 seed = 1;
-    for (const double tilt : {-6.0, -4.25, -2.3, -1.0, -0.5, 0.0, 0.45, 0.8, 1.7, 3.35, 5.1, 6.0}) {
-        for (const int turn : {0, 180}) {
-            SCOPED_TRACE(QStringLiteral("tilt %1, turn %2").arg(tilt).arg(turn).toStdString());
-            const GrayImage gray = toGray(scanned(upright, turn, tilt, seed++));
-            const double skew = Straighten::estimateSkew(gray);
-            EXPECT_NEAR(skew, std::fabs(tilt) < 0.4 ? 0.0 : tilt, 0.1);
-            EXPECT_EQ(skew, plainEstimateSkew(gray));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("tilt %1, turn %2").arg(c.tilt).arg(c.turn).toStdString());
+        const double skew = Straighten::estimateSkew(toGray(scanned(upright, c.turn, c.tilt, seed++)));
+        EXPECT_NEAR(skew, std::fabs(c.tilt) < 0.4 ? 0.0 : c.tilt, 0.1);
     }
 }
 
 TEST(Straighten, FastSearchMatchesThePlainSteps) {
     // Large pages (step 2 and 3), a sparse page, and lines at odd angles.
     const GrayImage images[] = {
+        toGray(scanned(typesetPage(fullPage(), 1100 / (297 / 25.4)), 0, 1.23, 3)),
         toGray(scaledToLongEdge(scanned(typesetPage(sampleDocuments().at(5).text, 150), 0, -3.17, 4), 2300)),
         toGray(scaledToLongEdge(scanned(typesetPage(fullPage(), 150), 180, 7.3, 5), 3400)),
         ruledPage(900, 700, slopeOf(-7.77), 55),

@@ -63,22 +63,18 @@ QImage whitePage(double dpi) {
 // Nothing of it reaches the grey levels that count as marks, except the dust, which stays tiny.
 void addPaperNoise(QImage& image, quint32 seed) {
     Random random(seed);
-    const double tint[3] = {0.985, 0.978, 0.962};
+    constexpr int tint[3] = {1009, 1001, 985}; // in 1024ths: a warm, slightly dark paper
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
             const quint32 draw = random.next();
             const int grain = int(draw % 7);
-            const bool speck = (draw >> 8) % 6000 == 0;
+            const int speck = (draw >> 8) % 6000 == 0 ? 195 + int((draw >> 24) % 30) : 255;
             const int channels[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
             int out[3];
-            for (int c = 0; c < 3; ++c) {
-                int value = int(channels[c] * tint[c]) - grain;
-                if (speck)
-                    value = std::min(value, 195 + random.below(30));
-                out[c] = std::clamp(value, 0, 255);
-            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::clamp(std::min((channels[c] * tint[c] >> 10) - grain, speck), 0, 255);
             line[x] = qRgb(out[0], out[1], out[2]);
         }
     }

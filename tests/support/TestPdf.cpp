@@ -179,6 +179,32 @@ QByteArray imagePdf(const std::vector<QImage>& pages, double dpi, int jpegQualit
     return writer.save();
 }
 
+QByteArray hugeImagePdf() {
+    Writer writer;
+    fz_context* ctx = writer.ctx();
+    Buffer samples(ctx, call(ctx, [&] { return fz_new_buffer(ctx, 100000); }));
+    Object image = writer.newDict();
+    guard(ctx, [&] {
+        for (int i = 0; i < 100000; ++i)
+            fz_append_byte(ctx, samples.get(), 0x80);
+        pdf_dict_put(ctx, image.get(), PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, image.get(), PDF_NAME(Subtype), PDF_NAME(Image));
+        pdf_dict_put_int(ctx, image.get(), PDF_NAME(Width), 65536);
+        pdf_dict_put_int(ctx, image.get(), PDF_NAME(Height), 65536);
+        pdf_dict_put_int(ctx, image.get(), PDF_NAME(BitsPerComponent), 8);
+        pdf_dict_put(ctx, image.get(), PDF_NAME(ColorSpace), PDF_NAME(DeviceGray));
+    });
+    Object imageRef(
+        ctx, call(ctx, [&] { return pdf_add_stream(ctx, writer.doc(), samples.get(), image.get(), 0); }));
+    Object resources = writer.newDict();
+    guard(ctx, [&] {
+        pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources.get(), PDF_NAME(XObject), 1);
+        pdf_dict_puts(ctx, xobjects, "Im0", imageRef.get());
+    });
+    writer.addPage(a4, 0, resources.get(), "q 595.28 0 0 841.89 0 0 cm /Im0 Do Q\n", {});
+    return writer.save();
+}
+
 QByteArray passwordPdf() {
     return encrypted("secret");
 }

@@ -27,9 +27,11 @@ struct Mark {
 
 // A vector page: text lines in Helvetica from the top left (72 pt margins), then the marks.
 struct VectorPage {
-    QSizeF size = a4;    // media box (0, 0, width, height)
-    int ownRotation = 0; // written as /Rotate
-    QStringList lines;   // Latin-1 text plus the typographic apostrophe and œ
+    explicit VectorPage(QSizeF size = a4, int ownRotation = 0) : size(size), ownRotation(ownRotation) {}
+
+    QSizeF size;       // media box (0, 0, width, height)
+    int ownRotation;   // written as /Rotate
+    QStringList lines; // Latin-1 text plus the typographic apostrophe and œ
     std::vector<Mark> marks;
     QRectF cropBox; // written as /CropBox when not null
     double fontSize = 12;
@@ -43,6 +45,9 @@ QByteArray imagePdf(const std::vector<QImage>& pages, double dpi, int jpegQualit
 
 // What imagePdf() stores for image: the JPEG file made by Qt's writer.
 QByteArray jpegBytes(const QImage& image, int quality = 75);
+
+// A page whose only image claims 65536 × 65536 grey pixels but holds far fewer.
+QByteArray hugeImagePdf();
 
 // A one-page PDF that needs the user password "secret".
 QByteArray passwordPdf();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+namespace folvan::internal {
+
+// Where page analysis spends its time, for benchmarks. Milliseconds, added up over the calls made
+// while the record is installed on the calling thread.
+struct AnalysisTimings {
+    double rendering = 0;           // every page bitmap drawn
+    double fastRecognition = 0;     // readability readings
+    double skew = 0;                // the skew search on its grey bitmap
+    double accurateRecognition = 0; // readings for identification and titles, classification included
+};
+
+// Installs a record on the calling thread (nullptr removes it). Analysis adds to it as it goes.
+void setAnalysisTimings(AnalysisTimings* timings);
+
+// Adds the time from its creation to its end to one field of the calling thread's record, if any.
+class TimedStep {
+  public:
+    explicit TimedStep(double AnalysisTimings::*field);
+    ~TimedStep();
+    TimedStep(const TimedStep&) = delete;
+    TimedStep& operator=(const TimedStep&) = delete;
+
+  private:
+    double AnalysisTimings::*m_field;
+    QElapsedTimer m_timer;
+};
+
+} // namespace folvan::internal

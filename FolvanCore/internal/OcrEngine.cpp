@@ -1,0 +1,122 @@
+#include "FolvanCore/internal/OcrEngine.h"
+
+#include "FolvanCore/RecognitionError.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <string>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace folvan::internal {
+
+namespace {
+
+const char* const language = "fra";
+
+// A page of text set in one column is read line by line without Tesseract's search for vertical or
+// turned blocks: a page lying on its side or upside down then reads as noise and scores far below
+// the same page upright, which is what the orientation ranking relies on.
+constexpr auto segmentation = tesseract::PSM_SPARSE_TEXT;
+
+// Variables read while the engine loads its model. The fast level leaves every dictionary out: the
+// network alone decides each character, and the beam search has no word lists to follow.
+std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
+    std::vector<std::pair<std::string, std::string>> vars = {
+        {"textord_tabfind_vertical_text", "0"},
+        // Lines read with low confidence are not read a second time inverted: scans hold dark text
+        // on light paper.
+        {"tessedit_do_invert", "0"},
+    };
+    if (level == OcrLevel::fast) {
+        for (const char* dawg : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg",
+                                 "load_unambig_dawg", "load_bigram_dawg"})
+            vars.emplace_back(dawg, "0");
+    }
+    return vars;
+}
+
+// The resolution Tesseract assumes for its size thresholds: a page bitmap is taken as an A4 page.
+int resolutionOf(const QImage& image) {
+    constexpr double a4LongEdgeInches = 11.69;
+    return std::clamp(static_cast<int>(std::max(image.width(), image.height()) / a4LongEdgeInches), 70, 600);
+}
+
+struct Utf8Deleter {
+    void operator()(char* text) const { delete[] text; }
+};
+
+// Tesseract splits each step of its network over OpenMP threads. Pages are analysed on threads of
+// their own, and with the cores already busy that splitting costs three times the work for no gain:
+// the calling thread's parallel regions run on that thread alone. These settings belong to the
+// calling thread only.
+void keepRecognitionOnThisThread() {
+#ifdef _OPENMP
+    omp_set_num_threads(1);
+    omp_set_dynamic(1);
+#endif
+}
+
+} // namespace
+
+OcrEngine& OcrEngine::forThisThread(OcrLevel level) {
+    thread_local std::unique_ptr<OcrEngine> engines[2];
+    auto& engine = engines[level == OcrLevel::fast ? 0 : 1];
+    if (!engine)
+        engine = std::make_unique<OcrEngine>(level);
+    return *engine;
+}
+
+OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
+    keepRecognitionOnThisThread();
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    for (auto& [name, value] : initVariables(level)) {
+        names.push_back(name);
+        values.push_back(value);
+    }
+    // A null data path lets Tesseract take TESSDATA_PREFIX, else its installed data folder.
+    if (m_api->Init(nullptr, language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
+        throw RecognitionError(QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
+    m_api->SetPageSegMode(segmentation);
+}
+
+OcrEngine::~OcrEngine() = default;
+
+std::vector<TextObservation> OcrEngine::recognise(const QImage& image) {
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return {};
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = gray.width();
+    const int height = gray.height();
+    m_api->SetImage(gray.constBits(), width, height, 1, static_cast<int>(gray.bytesPerLine()));
+    m_api->SetSourceResolution(resolutionOf(gray));
+
+    std::vector<TextObservation> lines;
+    if (m_api->Recognize(nullptr) == 0) {
+        std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+        if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+            do {
+                std::unique_ptr<char[], Utf8Deleter> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                    continue;
+                // Tesseract counts rows from the top; observations have their origin at the lower left.
+                const QRectF box(double(left) / width, 1.0 - double(bottom) / height,
+                                 double(right - left) / width, double(bottom - top) / height);
+                const double confidence =
+                    std::clamp(double(it->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 0.0, 1.0);
+                lines.push_back({box, text, confidence});
+            } while (it->Next(tesseract::RIL_TEXTLINE));
+        }
+    }
+    m_api->Clear();
+    return lines;
+}
+
+} // namespace folvan::internal

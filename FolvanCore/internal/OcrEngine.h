@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FolvanCore/Analyzer.h"
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace folvan::internal {
+
+// The two recognition levels. Fast reads without the French dictionaries; accurate uses them.
+enum class OcrLevel { fast, accurate };
+
+// A French Tesseract engine set up for one level. Engines cost a fraction of a second to create, so
+// each thread keeps one per level for its whole life (see forThisThread); an engine is only ever used
+// by the thread that created it.
+class OcrEngine {
+  public:
+    // The calling thread's engine for that level, created at first use. The model is looked up where
+    // Tesseract looks when the engine is created (TESSDATA_PREFIX, else its installed data folder).
+    // Throws RecognitionError when the French model cannot be loaded; nothing is kept then, so a
+    // later call tries again.
+    static OcrEngine& forThisThread(OcrLevel level);
+
+    explicit OcrEngine(OcrLevel level); // throws RecognitionError
+    ~OcrEngine();
+    OcrEngine(const OcrEngine&) = delete;
+    OcrEngine& operator=(const OcrEngine&) = delete;
+
+    // One observation per text line, in reading order; empty when recognition fails or the image
+    // is empty. Only text upright in the bitmap is read.
+    std::vector<TextObservation> recognise(const QImage& image);
+
+  private:
+    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+};
+
+} // namespace folvan::internal

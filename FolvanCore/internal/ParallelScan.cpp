@@ -1,0 +1,183 @@
+#include "FolvanCore/internal/ParallelScan.h"
+
+#include "FolvanCore/internal/ScanRules.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace folvan::ParallelScan {
+
+namespace {
+
+void report(const std::function<void(int, int)>& progress, int done, int total) {
+    if (progress)
+        progress(done, total);
+}
+
+// The plain algorithm: each page reported, analysed and decided before the next one.
+std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(int, int)>& progress) {
+    ScanRules rules;
+    for (int index = 0; index < steps.count; ++index) {
+        report(progress, index + 1, steps.count);
+        rules.add(index, steps.analyse(index), [&] { return steps.showThrough(index); });
+    }
+    return rules.take();
+}
+
+// Workers take the show-through tests first (the lowest page first, since the records wait for
+// them in page order), then the next page to analyse. A show-through test is queued as soon as the
+// analyses of its page and of the page before are known and ScanRules says the record needs it.
+class Pool {
+  public:
+    Pool(const Steps& steps, int workers) : m_steps(steps), m_pages(static_cast<size_t>(steps.count)) {
+        m_threads.reserve(static_cast<size_t>(workers));
+        for (int i = 0; i < workers; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    ~Pool() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_workReady.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    // Waits for the analysis of page `index`; rethrows a worker's exception.
+    std::optional<Analysis> analysis(int index) {
+        std::unique_lock lock(m_mutex);
+        m_resultReady.wait(lock, [&] { return m_error || page(index).analysed; });
+        rethrow();
+        return page(index).analysis;
+    }
+
+    // Waits for the show-through test of page `index`, queueing it if no worker has it yet.
+    bool showThrough(int index) {
+        std::unique_lock lock(m_mutex);
+        queueShowThrough(index);
+        m_resultReady.wait(lock, [&] { return m_error || page(index).showThrough == Test::done; });
+        rethrow();
+        return page(index).showsThrough;
+    }
+
+  private:
+    enum class Test { none, queued, running, done };
+
+    struct Page {
+        bool analysed = false;
+        std::optional<Analysis> analysis;
+        Test showThrough = Test::none;
+        bool showsThrough = false;
+    };
+
+    Page& page(int index) { return m_pages[static_cast<size_t>(index)]; }
+
+    void rethrow() {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void queueShowThrough(int index) {
+        if (page(index).showThrough != Test::none)
+            return;
+        page(index).showThrough = Test::queued;
+        m_showThroughQueue.insert(index);
+        m_workReady.notify_one();
+    }
+
+    // Queues the test of page `index` once both analyses it depends on are known and it is needed.
+    void queueIfNeeded(int index) {
+        if (index >= m_steps.count || !page(index).analysed || !page(index).analysis)
+            return;
+        if (index > 0 && !page(index - 1).analysed)
+            return;
+        const std::optional<Analysis> previous = index > 0 ? page(index - 1).analysis : std::nullopt;
+        if (ScanRules::needsShowThrough(previous, *page(index).analysis))
+            queueShowThrough(index);
+    }
+
+    void work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_workReady.wait(lock, [&] {
+                return m_stop || m_error || !m_showThroughQueue.empty() || m_nextAnalysis < m_steps.count;
+            });
+            if (m_stop || m_error)
+                return;
+            try {
+                if (!m_showThroughQueue.empty()) {
+                    const int index = *m_showThroughQueue.begin();
+                    m_showThroughQueue.erase(m_showThroughQueue.begin());
+                    page(index).showThrough = Test::running;
+                    lock.unlock();
+                    const bool showsThrough = m_steps.showThrough(index);
+                    lock.lock();
+                    page(index).showsThrough = showsThrough;
+                    page(index).showThrough = Test::done;
+                } else {
+                    const int index = m_nextAnalysis++;
+                    lock.unlock();
+                    std::optional<Analysis> analysis = m_steps.analyse(index);
+                    lock.lock();
+                    page(index).analysis = std::move(analysis);
+                    page(index).analysed = true;
+                    queueIfNeeded(index);
+                    queueIfNeeded(index + 1);
+                }
+            } catch (...) {
+                if (!lock.owns_lock())
+                    lock.lock();
+                if (!m_error)
+                    m_error = std::current_exception();
+                m_workReady.notify_all();
+            }
+            m_resultReady.notify_all();
+        }
+    }
+
+    const Steps& m_steps;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;   // a task was queued, or the pool stops
+    std::condition_variable m_resultReady; // an analysis or a test finished, or a step failed
+    std::vector<Page> m_pages;
+    std::set<int> m_showThroughQueue;
+    int m_nextAnalysis = 0;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_threads; // last: started once everything above exists
+};
+
+} // namespace
+
+int workers(int threads, int count) {
+    if (threads <= 0)
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, std::min(threads, count));
+}
+
+std::vector<PageState> run(const Steps& steps, const std::function<void(int, int)>& progress, int threads) {
+    const int workerCount = workers(threads, steps.count);
+    if (workerCount == 1)
+        return runInOrder(steps, progress);
+
+    Pool pool(steps, workerCount);
+    ScanRules rules;
+    report(progress, 1, steps.count);
+    for (int index = 0; index < steps.count; ++index) {
+        rules.add(index, pool.analysis(index), [&] { return pool.showThrough(index); });
+        if (index + 1 < steps.count)
+            report(progress, index + 2, steps.count);
+    }
+    return rules.take();
+}
+
+} // namespace folvan::ParallelScan

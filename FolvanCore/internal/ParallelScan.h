@@ -1,0 +1,36 @@
+#pragma once
+
+#include "FolvanCore/Analysis.h"
+#include "FolvanCore/PageState.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace folvan {
+
+// Runs the scan of a document's pages: the analyses on a pool of worker threads, the rules of
+// ScanRules in page order on the calling thread. The result is the one of the plain sequential
+// scan, whatever the number of threads and the order in which the analyses finish.
+namespace ParallelScan {
+
+struct Steps {
+    int count = 0;
+    // The analysis of one page; empty when the engine cannot give the page. Called once per page.
+    std::function<std::optional<Analysis>(int index)> analyse;
+    // The show-through test of one page; called only for the pages whose record depends on it.
+    std::function<bool(int index)> showThrough;
+};
+
+// progress(n, count) is called on the calling thread, once per page, in page order: (1, count) at
+// the start, then (n, count) as soon as the records of pages 1..n-1 are decided. threads <= 0 means
+// one worker per core; with one thread everything runs on the calling thread, page after page.
+// An exception thrown by a step or by progress stops the workers and is rethrown here.
+std::vector<PageState> run(const Steps& steps, const std::function<void(int done, int total)>& progress,
+                           int threads);
+
+// The number of workers used for `threads` and `count` pages.
+int workers(int threads, int count);
+
+} // namespace ParallelScan
+} // namespace folvan

@@ -1,0 +1,33 @@
+// make_scan PAGES FILE.pdf
+// Writes a made-up scan of a vehicle's papers (certificate and its back, invoices, Kbis, mandate, blank
+// and show-through versos; pages turned and tilted) and prints, per page, what the scan should find:
+//   {"index": 2, "type": "Facture", "excluded": false, "rotation": 270}
+#include "support/SampleScan.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    bool ok = false;
+    const int count = argc == 3 ? QString::fromLocal8Bit(argv[1]).toInt(&ok) : 0;
+    if (!ok || count < 1) {
+        std::fprintf(stderr, "usage: make_scan PAGES FILE.pdf\n");
+        return 2;
+    }
+    const auto pages = folvan::testing::sampleScan(count);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(folvan::testing::sampleScanPdf(pages)) < 0) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(file.errorString()));
+        return 1;
+    }
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QJsonObject expected{{"index", static_cast<int>(i)},
+                                   {"type", pages[i].type},
+                                   {"excluded", pages[i].excluded},
+                                   {"rotation", pages[i].rotation}};
+        std::printf("%s\n", QJsonDocument(expected).toJson(QJsonDocument::Compact).constData());
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Shared by the model's test executables: one application object for the event loop, a scripted
+// desktop, and a private data folder so the real corrections log of the user is never touched.
+
+#include "AppModel.h"
+#include "PlatformServices.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace folvan::test {
+
+inline QGuiApplication& application() {
+    static int argc = 1;
+    static char name[] = "folvan-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+// Answers panels from scripted values and records what it was asked.
+class ScriptedPlatform : public PlatformServices {
+  public:
+    QString pdf;
+    QString folder;
+    QString json;
+    int pdfPanels = 0;
+    QStringList folderPanels; // message, button of each folder panel
+    QList<QStringList> revealed;
+
+    QString choosePdf() override {
+        ++pdfPanels;
+        return pdf;
+    }
+    QString chooseFolder(const QString& message, const QString& button) override {
+        folderPanels << message << button;
+        return folder;
+    }
+    QString chooseSaveJson(const QString&) override { return json; }
+    void reveal(const QStringList& paths) override { revealed.append(paths); }
+};
+
+// A model on a scripted desktop, with XDG_DATA_HOME in a folder of its own.
+struct ModelFixture {
+    QTemporaryDir data;
+    ScriptedPlatform platform;
+    std::unique_ptr<AppModel> model;
+
+    ModelFixture() {
+        application();
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        model = std::make_unique<AppModel>(&platform);
+    }
+    QString dataFolder() const { return data.path(); }
+};
+
+// Waits until the model's running job has been applied.
+inline bool waitUntilIdle(AppModel& model, int timeoutMs = 60000) {
+    if (!model.busy())
+        return true;
+    QSignalSpy spy(&model, &AppModel::busyChanged);
+    while (model.busy()) {
+        if (!spy.wait(timeoutMs))
+            return false;
+    }
+    return true;
+}
+
+} // namespace folvan::test

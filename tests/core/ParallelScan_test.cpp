@@ -1,0 +1,183 @@
+#include <FolvanCore/internal/ParallelScan.h>
+#include <FolvanCore/internal/ScanRules.h>
+#include <support/PageStatePrinter.h>
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+using namespace folvan;
+
+namespace {
+
+using Analyses = std::vector<std::optional<Analysis>>;
+
+// A scan of made-up pages: each analysis and show-through test takes a random short time and
+// records what ran, so the pool can be checked against the plain algorithm.
+struct FakeScan {
+    Analyses analyses;
+    std::set<int> showingThrough;
+    std::vector<int> delaysMs;
+    std::unique_ptr<std::atomic<int>[]> analysed; // how often each page was analysed
+    std::mutex mutex;
+    std::multiset<int> tested;
+
+    FakeScan(quint32 seed, int count) : analysed(new std::atomic<int>[static_cast<size_t>(count)]) {
+        const Analyses alphabet{std::nullopt,
+                                Analysis{true, 0, 0, ""},
+                                Analysis{false, 90, 1.5, ""},
+                                Analysis{false, 0, -0.5, "Carte grise"},
+                                Analysis{false, 180, 0, "Facture"},
+                                Analysis{false, 270, 2, "Kbis"}};
+        QRandomGenerator random(seed);
+        for (int i = 0; i < count; ++i) {
+            analyses.push_back(alphabet[random.bounded(static_cast<int>(alphabet.size()))]);
+            delaysMs.push_back(random.bounded(4));
+            if (random.bounded(2))
+                showingThrough.insert(i);
+            analysed[static_cast<size_t>(i)] = 0;
+        }
+    }
+
+    ParallelScan::Steps steps() {
+        ParallelScan::Steps steps;
+        steps.count = static_cast<int>(analyses.size());
+        steps.analyse = [this](int index) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[static_cast<size_t>(index)]));
+            ++analysed[static_cast<size_t>(index)];
+            return analyses[static_cast<size_t>(index)];
+        };
+        steps.showThrough = [this](int index) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[static_cast<size_t>(index)] * 2));
+            std::lock_guard lock(mutex);
+            tested.insert(index);
+            return showingThrough.contains(index);
+        };
+        return steps;
+    }
+
+    std::vector<PageState> sequential() const {
+        return applyScanRules(analyses, [this](int index) { return showingThrough.contains(index); });
+    }
+};
+
+} // namespace
+
+TEST(ParallelScan, SameRecordsAsTheSequentialScan) {
+    for (int threads : {1, 2, 3, 8}) {
+        for (quint32 seed = 1; seed <= 12; ++seed) {
+            FakeScan fake(seed, 30);
+            const std::vector<PageState> records = ParallelScan::run(fake.steps(), {}, threads);
+            ASSERT_EQ(records, fake.sequential()) << "threads " << threads << ", seed " << seed;
+            for (size_t i = 0; i < fake.analyses.size(); ++i)
+                ASSERT_EQ(fake.analysed[i], 1) << "page " << i << " analysed once";
+            // Only the pages whose record depends on it are tested, each once.
+            std::multiset<int> needed;
+            applyScanRules(fake.analyses, [&](int index) {
+                needed.insert(index);
+                return fake.showingThrough.contains(index);
+            });
+            ASSERT_EQ(fake.tested, needed) << "threads " << threads << ", seed " << seed;
+        }
+    }
+}
+
+TEST(ParallelScan, ProgressInPageOrderOnTheCallingThreadAfterThePagesBefore) {
+    for (int threads : {1, 2, 4}) {
+        FakeScan fake(7, 25);
+        std::vector<int> reported;
+        const auto caller = std::this_thread::get_id();
+        ParallelScan::run(
+            fake.steps(),
+            [&](int done, int total) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_EQ(total, 25);
+                for (int page = 0; page + 1 < done; ++page)
+                    EXPECT_EQ(fake.analysed[static_cast<size_t>(page)], 1)
+                        << "page " << page + 1 << " before " << done;
+                reported.push_back(done);
+            },
+            threads);
+        std::vector<int> expected(25);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(reported, expected) << "threads " << threads;
+    }
+}
+
+TEST(ParallelScan, SequentialScanReportsEachPageBeforeAnalysingIt) {
+    FakeScan fake(3, 1);
+    std::vector<std::pair<int, int>> reported;
+    ParallelScan::run(
+        fake.steps(),
+        [&](int done, int total) {
+            EXPECT_EQ(fake.analysed[0], 0);
+            reported.emplace_back(done, total);
+        },
+        4);
+    EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST(ParallelScan, PagesAreAnalysedConcurrently) {
+    // The first two analyses wait for each other: they only both return when two workers run them at once.
+    std::mutex mutex;
+    std::condition_variable met;
+    int arrived = 0;
+    bool overlapped = false;
+    ParallelScan::Steps steps;
+    steps.count = 6;
+    steps.analyse = [&](int index) -> std::optional<Analysis> {
+        if (index < 2) {
+            std::unique_lock lock(mutex);
+            ++arrived;
+            met.notify_all();
+            overlapped =
+                met.wait_for(lock, std::chrono::seconds(20), [&] { return arrived == 2; }) || overlapped;
+        }
+        return Analysis{false, 0, 0, "Facture"};
+    };
+    steps.showThrough = [](int) { return false; };
+    EXPECT_EQ(ParallelScan::run(steps, {}, 2).size(), 6u);
+    EXPECT_TRUE(overlapped);
+}
+
+TEST(ParallelScan, FailuresReachTheCaller) {
+    for (int threads : {1, 3}) {
+        FakeScan fake(11, 20);
+        ParallelScan::Steps steps = fake.steps();
+        const auto analyse = steps.analyse;
+        steps.analyse = [&](int index) {
+            if (index == 9)
+                throw std::runtime_error("page 10");
+            return analyse(index);
+        };
+        EXPECT_THROW(ParallelScan::run(steps, {}, threads), std::runtime_error) << "threads " << threads;
+
+        int reports = 0;
+        EXPECT_THROW(ParallelScan::run(
+                         fake.steps(),
+                         [&](int done, int) {
+                             ++reports;
+                             if (done == 4)
+                                 throw std::logic_error("stop");
+                         },
+                         threads),
+                     std::logic_error);
+        EXPECT_EQ(reports, 4);
+    }
+}
+
+TEST(ParallelScan, WorkerCount) {
+    EXPECT_EQ(ParallelScan::workers(3, 10), 3);
+    EXPECT_EQ(ParallelScan::workers(8, 2), 2);
+    EXPECT_EQ(ParallelScan::workers(4, 0), 1);
+    EXPECT_EQ(ParallelScan::workers(0, 1000),
+              static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
