@@ -15,14 +15,12 @@ namespace folvan {
 
 Shell::Shell(PlatformServices& platform, const QString& logFolder, const QString& version, QObject* parent)
     : QObject(parent), m_model(&platform), m_windowSettings(&platform, logFolder, version),
-      m_sheetSettings(&platform, logFolder, version), m_updater(&m_noUpdater),
+      m_sheetSettings(&platform, logFolder, version), m_banner(&m_updater),
       m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerTypes();
-    m_noUpdater.setProperty("message", QString());
-    m_noUpdater.setProperty("link", QUrl());
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("appModel"), &m_model);
-    context->setContextProperty(QStringLiteral("updater"), m_updater);
+    context->setContextProperty(QStringLiteral("updater"), m_banner.data());
     context->setContextProperty(QStringLiteral("windowSettings"), &m_windowSettings);
     context->setContextProperty(QStringLiteral("sheetSettings"), &m_sheetSettings);
     context->setContextProperty(QStringLiteral("fileDrag"), &m_fileDrag);
@@ -51,8 +49,8 @@ void Shell::registerTypes() {
 }
 
 void Shell::setUpdater(QObject* updater) {
-    m_updater = updater ? updater : &m_noUpdater;
-    m_engine->rootContext()->setContextProperty(QStringLiteral("updater"), m_updater);
+    m_banner = updater ? updater : &m_updater;
+    m_engine->rootContext()->setContextProperty(QStringLiteral("updater"), m_banner.data());
 }
 
 bool Shell::load() {
@@ -67,8 +65,8 @@ QQuickWindow* Shell::window() const {
 
 void Shell::launch() {
     m_router.install([this](const QString& path) { m_model.open(path); });
-    if (m_updater && m_updater != &m_noUpdater)
-        QMetaObject::invokeMethod(m_updater, "start");
+    if (m_banner)
+        QMetaObject::invokeMethod(m_banner, "start");
 }
 
 void Shell::openFiles(const QStringList& paths) {

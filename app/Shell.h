@@ -4,6 +4,7 @@
 #include "FileDrag.h"
 #include "OpenFileRouter.h"
 #include "SettingsController.h"
+#include "Updater.h"
 
 #include <QList>
 #include <QObject>
@@ -38,7 +39,9 @@ public:
     SettingsController& windowSettings() { return m_windowSettings; }
     SettingsController& sheetSettings() { return m_sheetSettings; }
 
-    // The object shown in the update banner ("message", "link"); launch() calls its start().
+    Updater& updater() { return m_updater; }
+    // Another object for the update banner ("message", "link") and the launch hook (start());
+    // null puts the shell's own updater back.
     void setUpdater(QObject* updater);
 
     // Loads the main window; false when it could not be built.
@@ -61,8 +64,8 @@ private:
     SettingsController m_windowSettings;
     SettingsController m_sheetSettings;
     FileDrag m_fileDrag;
-    QObject m_noUpdater;
-    QPointer<QObject> m_updater;
+    Updater m_updater;
+    QPointer<QObject> m_banner; // what the banner and the launch hook use
     // Last, so the screens go before the objects they read.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

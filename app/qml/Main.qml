@@ -31,7 +31,7 @@ ApplicationWindow {
             Action {
                 objectName: "settingsAction"
                 text: "Réglages…"
-                shortcut: StandardKey.Preferences
+                shortcut: Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,"
                 onTriggered: settingsWindow.show()
             }
             MenuSeparator {}

@@ -19,9 +19,10 @@ Sheet {
         }
     }
 
+    onOpened: nameField.forceActiveFocus()
+
     contentItem: ColumnLayout {
         spacing: 12
-        focus: true
         Keys.onReturnPressed: sheet.accept()
         Keys.onEnterPressed: sheet.accept()
 

@@ -128,6 +128,7 @@ Item {
                         }
                         ToolButton {
                             objectName: "rotateLeftButton"
+                            focusPolicy: Qt.TabFocus
                             readonly property string help: "Tourner la page d’un quart de tour vers la gauche"
                             enabled: !appModel.busy
                             contentItem: RotateIcon {
@@ -142,6 +143,7 @@ Item {
                         }
                         ToolButton {
                             objectName: "rotateRightButton"
+                            focusPolicy: Qt.TabFocus
                             readonly property string help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
                             enabled: !appModel.busy
                             contentItem: RotateIcon {
@@ -156,6 +158,7 @@ Item {
                         }
                         Button {
                             objectName: "zoomButton"
+                            focusPolicy: Qt.TabFocus
                             text: "Agrandir"
                             onClicked: root.zoom = true
                         }
@@ -191,6 +194,7 @@ Item {
                         Button {
                             id: documentButton
                             objectName: "documentMenuButton"
+                            focusPolicy: Qt.TabFocus
                             Layout.maximumWidth: 320
                             enabled: !root.discarded
                             text: root.hasCurrent ? root.current.menuLabel : ""
@@ -237,6 +241,7 @@ Item {
                         }
                         Button {
                             objectName: "toggleButton"
+                            focusPolicy: Qt.TabFocus
                             text: root.discarded ? "Rétablir la page" : "Écarter la page"
                             palette.buttonText: root.discarded ? Folvan.Palette.green : Theme.red
                             onClicked: appModel.toggleExcluded()

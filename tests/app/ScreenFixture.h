@@ -6,6 +6,7 @@
 #include "ItemFinder.h"
 #include "ScriptedPanels.h"
 #include "Shell.h"
+#include "support/PrintQt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,10 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-// Readable strings in the tests' failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace folvan::testing {
 
