@@ -528,8 +528,9 @@ void AppModel::generate() {
             GenerateOutcome outcome;
             try {
                 if (!QDir().mkpath(folder)) {
-                    throw FileWriteError(FileWriteError::Code::unknown, folder,
-                                         QStringLiteral("le dossier temporaire ne peut pas être créé."));
+                    outcome.failure = QStringLiteral("Impossible de créer le dossier « %1 ».")
+                                          .arg(QDir::toNativeSeparators(folder));
+                    return outcome;
                 }
                 outcome.outputs = dossier->generate(pages, vehicle, folder);
             } catch (...) {

@@ -19,7 +19,7 @@ class FakeUpdater : public QObject {
     Q_PROPERTY(QString message MEMBER message NOTIFY changed)
     Q_PROPERTY(QUrl link MEMBER link NOTIFY changed)
 
-public:
+  public:
     void announce(const QString& text, const QUrl& address) {
         message = text;
         link = address;
@@ -31,7 +31,7 @@ public:
     QUrl link;
     int starts = 0;
 
-signals:
+  signals:
     void changed();
 };
 
@@ -42,7 +42,7 @@ std::vector<PageState> twoPages() {
 } // namespace
 
 class MainWindow : public ScreenFixture {
-protected:
+  protected:
     // Drags the files over the window and drops them; gives whether the drop was accepted. The
     // events are delivered at once, without spinning the event loop, so a job started by the drop
     // is still running when this returns.

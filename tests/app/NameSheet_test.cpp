@@ -23,7 +23,7 @@ std::vector<QString> types(const AppModel& model) {
 } // namespace
 
 class NameSheet : public ScreenFixture {
-protected:
+  protected:
     // The review screen on these pages, the given page current, and the name sheet open on it.
     void openOn(std::vector<PageState> pages, int current) {
         model().applyScan(nullptr, std::move(pages), {}, vehicle);
@@ -128,12 +128,24 @@ TEST_F(NameSheet, WhenTheQuestionIsAsked) {
         bool asks;
     };
     const Case cases[] = {
-        {"name carried only by excluded pages", {page(0, "Facture", true), page(1, "Kbis")}, 1, false, "facture",
+        {"name carried only by excluded pages",
+         {page(0, "Facture", true), page(1, "Kbis")},
+         1,
+         false,
+         "facture",
          false},
         {"group renamed to another capitalisation of its own name",
-         {page(0, "Facture"), page(1, "facture"), page(2, "Kbis")}, 0, false, "FACTURE", false},
+         {page(0, "Facture"), page(1, "facture"), page(2, "Kbis")},
+         0,
+         false,
+         "FACTURE",
+         false},
         {"same, but the group left out: its other pages clash",
-         {page(0, "Facture"), page(1, "facture"), page(2, "Kbis")}, 0, true, "FACTURE", true},
+         {page(0, "Facture"), page(1, "facture"), page(2, "Kbis")},
+         0,
+         true,
+         "FACTURE",
+         true},
         {"a new name", {page(0, "Facture"), page(1, "Kbis")}, 1, false, "Mandat", false},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ using namespace folvan;
 using namespace folvan::testing;
 
 class ResultView : public ScreenFixture {
-protected:
+  protected:
     QJsonObject answers() const override { return {{"folder", saveDir.path()}}; }
 
     void show(const std::vector<OutputPdf>& outputs) {
@@ -47,7 +47,8 @@ TEST_F(ResultView, StatusLineCountsTheReadyFiles) {
     for (const Case& c : {Case{0, "0 PDF prêt"}, Case{1, "1 PDF prêt"}, Case{3, "3 PDF prêts"}}) {
         std::vector<OutputPdf> outputs;
         for (int i = 0; i < c.files; ++i)
-            outputs.push_back({QStringLiteral("/tmp/out/%1.pdf").arg(i), QStringLiteral("Page %1").arg(i + 1)});
+            outputs.push_back(
+                {QStringLiteral("/tmp/out/%1.pdf").arg(i), QStringLiteral("Page %1").arg(i + 1)});
         show(outputs);
         EXPECT_EQ(text("resultStatus"), c.line);
         EXPECT_TRUE(enabled("reviewAgainButton"));

@@ -30,7 +30,7 @@ bool sameColor(const QColor& a, const QColor& b) {
 } // namespace
 
 class ReviewView : public ScreenFixture {
-protected:
+  protected:
     void show(std::vector<PageState> pages, QHash<int, QImage> thumbs = {}) {
         model().applyScan(nullptr, std::move(pages), std::move(thumbs), vehicle);
         ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));

@@ -40,8 +40,9 @@ TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
     SettingsController controller(&panels, log.path(), "1.2.3");
     EXPECT_EQ(controller.count(), 2);
     controller.exportLog();
-    EXPECT_EQ(controller.message(),
-              "Corrections exportées dans corrections.json. Envoyez ce fichier pour améliorer la reconnaissance.");
+    EXPECT_EQ(
+        controller.message(),
+        "Corrections exportées dans corrections.json. Envoyez ce fichier pour améliorer la reconnaissance.");
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("[\n  {"));
@@ -70,7 +71,7 @@ TEST(SettingsController, VersionLine) {
 }
 
 class SettingsScreen : public ScreenFixture {
-protected:
+  protected:
     QJsonObject answers() const override { return {{"json", exportDir.filePath("export.json")}}; }
     void openSheet() {
         click("settingsButton");
