@@ -62,18 +62,19 @@ Item {
                         color: row.ListView.isCurrentItem && outputs.activeFocus
                                ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.15) : "transparent"
                     }
-                    RowLayout {
+                    Row {
                         id: rowContent
                         anchors.left: parent.left
-                        anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.leftMargin: 6
                         spacing: 8
 
                         DocumentIcon {
+                            anchors.verticalCenter: parent.verticalCenter
                             color: Folvan.Palette.green
                         }
-                        ColumnLayout {
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
                             spacing: 1
                             Label {
                                 objectName: "outputName"
