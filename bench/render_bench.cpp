@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iterator>
@@ -58,6 +59,10 @@ double peakMegabytes(int who) {
     return double(usage.ru_maxrss) / 1024; // kilobytes on Linux
 }
 
+Timing& timingOf(Timing& timing) {
+    return timing;
+}
+
 // Renders every page once, the document opened anew (as each run of mutool does); opening is not timed.
 Timing folvanTime(const QString& path, const Run& run) {
     const Dossier dossier(path);
@@ -74,14 +79,31 @@ Timing folvanTime(const QString& path, const Run& run) {
     return {(cpuMilliseconds(RUSAGE_SELF) - cpuStart) / dossier.count(), wall.count() / dossier.count()};
 }
 
-// The same renderings by `mutool draw` (no output file). Its processor time includes starting and
-// opening the file; its wall-clock time is its own timing of the pages. Nothing when it cannot run.
-std::optional<Timing> mutoolTime(const QString& path, const Run& run, int pages) {
+// The same renderings by `mutool draw` (no output file), with its peak resident memory in megabytes when
+// GNU time can measure it (0 otherwise). Its processor time includes starting and opening the file; its
+// wall-clock time is its own timing of the pages. Nothing when it cannot run.
+struct MutoolRun {
+    Timing timing;
+    double peak;
+};
+
+Timing& timingOf(MutoolRun& run) {
+    return run.timing;
+}
+
+std::optional<MutoolRun> mutoolRun(const QString& path, const Run& run, int pages) {
     const QString edge = QString::number(run.longEdge);
+    QStringList arguments = {"draw", "-s", "t", "-w", edge, "-h", edge, "-c", run.colour ? "rgb" : "gray",
+                             path};
+    QString program = "mutool";
+    // Measured through a small parent: a child forked from this process counts this one's memory as its own.
+    if (QFile::exists("/usr/bin/time")) {
+        arguments = QStringList{"-f", "peak %M kB", "mutool"} + arguments;
+        program = "/usr/bin/time";
+    }
     const double cpuStart = cpuMilliseconds(RUSAGE_CHILDREN);
     QProcess mutool;
-    mutool.start("mutool",
-                 {"draw", "-s", "t", "-w", edge, "-h", edge, "-c", run.colour ? "rgb" : "gray", path});
+    mutool.start(program, arguments);
     if (!mutool.waitForFinished(-1) || mutool.exitCode() != 0)
         return std::nullopt;
     const double cpu = cpuMilliseconds(RUSAGE_CHILDREN) - cpuStart;
@@ -90,7 +112,23 @@ std::optional<Timing> mutoolTime(const QString& path, const Run& run, int pages)
     const QRegularExpressionMatch total = QRegularExpression(R"(total (\d+)ms)").match(output);
     if (!total.hasMatch())
         return std::nullopt;
-    return Timing{cpu / pages, total.captured(1).toDouble() / pages};
+    const QRegularExpressionMatch peak = QRegularExpression(R"(peak (\d+) kB)").match(output);
+    return MutoolRun{{cpu / pages, total.captured(1).toDouble() / pages},
+                     peak.hasMatch() ? peak.captured(1).toDouble() / 1024 : 0};
+}
+
+// The best of a few runs, each figure on its own: the machine's other work only ever adds time.
+template <class Measure> auto fastest(Measure measure) {
+    constexpr int runs = 3;
+    auto best = measure();
+    for (int i = 1; i < runs && best; ++i) {
+        auto next = measure();
+        if (!next)
+            return next;
+        timingOf(*best).cpu = std::min(timingOf(*best).cpu, timingOf(*next).cpu);
+        timingOf(*best).wall = std::min(timingOf(*best).wall, timingOf(*next).wall);
+    }
+    return best;
 }
 
 QImage samplePage(int number) {
@@ -154,17 +192,24 @@ int main(int argc, char** argv) {
                 "ratio");
     std::vector<Timing> ours;
     for (const Run& run : runs)
-        ours.push_back(folvanTime(path, run));
+        ours.push_back(*fastest([&] { return std::optional(folvanTime(path, run)); }));
     const double ourPeak = peakMegabytes(RUSAGE_SELF);
+    double theirPeak = 0;
     for (size_t i = 0; i < std::size(runs); ++i) {
         const Timing us = ours[i];
-        if (const std::optional<Timing> them = mutoolTime(path, runs[i], pages))
-            std::printf("%-12s | %8.1f %8.1f %9.2fx | %8.1f %8.1f %9.2fx\n", runs[i].name, us.cpu, them->cpu,
-                        us.cpu / them->cpu, us.wall, them->wall, us.wall / them->wall);
-        else
+        if (const std::optional<MutoolRun> them = fastest([&] { return mutoolRun(path, runs[i], pages); })) {
+            const Timing& t = them->timing;
+            std::printf("%-12s | %8.1f %8.1f %9.2fx | %8.1f %8.1f %9.2fx\n", runs[i].name, us.cpu, t.cpu,
+                        us.cpu / t.cpu, us.wall, t.wall, us.wall / t.wall);
+            theirPeak = std::max(theirPeak, them->peak);
+        } else {
             std::printf("%-12s | %8.1f %8s %10s | %8.1f\n", runs[i].name, us.cpu, "-", "(no mutool)",
                         us.wall);
+        }
     }
-    std::printf("peak memory: Folvan %.0f MB, mutool %.0f MB\n", ourPeak, peakMegabytes(RUSAGE_CHILDREN));
+    std::printf("peak resident memory: Folvan %.0f MB", ourPeak);
+    if (theirPeak > 0)
+        std::printf(", mutool %.0f MB", theirPeak);
+    std::printf("\n");
     return 0;
 }

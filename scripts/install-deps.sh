@@ -14,7 +14,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev zlib1g-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-fra
   libarchive-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev time
   fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils imagemagick poppler-utils openssl
 )

@@ -154,7 +154,8 @@ PdfDocument::~PdfDocument() {
 }
 
 std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a named pipe cannot stall the opening; reading a regular file never blocks.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw DossierError(DossierError::Code::unreadable);
     struct stat info {};
@@ -162,36 +163,36 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
         ::close(fd);
         throw DossierError(DossierError::Code::unreadable);
     }
-    auto document = std::make_shared<PdfDocument>(Private{}, fd, qint64(info.st_size));
-
-    std::optional<Lease> lease;
+    std::shared_ptr<PdfDocument> document;
     try {
-        lease.emplace(document->lease());
-    } catch (const Error&) {
-        throw DossierError(DossierError::Code::unreadable);
+        document = std::make_shared<PdfDocument>(Private{}, fd, qint64(info.st_size));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    fz_context* ctx = lease->ctx();
-    pdf_document* doc = lease->doc();
-    if (call(ctx, [&] { return pdf_needs_password(ctx, doc); }))
-        throw DossierError(DossierError::Code::locked);
-    int count = 0;
-    bool damaged = false;
+
     try {
-        count = call(ctx, [&] { return pdf_count_pages(ctx, doc); });
+        const Lease lease = document->lease();
+        fz_context* ctx = lease.ctx();
+        pdf_document* doc = lease.doc();
+        if (call(ctx, [&] { return pdf_needs_password(ctx, doc); }))
+            throw DossierError(DossierError::Code::locked);
+        const int count = call(ctx, [&] { return pdf_count_pages(ctx, doc); });
         // A file that needed repair is only accepted when nothing is lost: it has pages and each is whole.
         if (call(ctx, [&] { return pdf_was_repaired(ctx, doc); })) {
-            damaged = count <= 0;
-            for (int number = 0; number < count && !damaged; ++number)
-                damaged = call(ctx, [&] { return pageDamaged(ctx, doc, number); });
+            if (count <= 0)
+                throw DossierError(DossierError::Code::unreadable);
+            for (int number = 0; number < count; ++number) {
+                if (call(ctx, [&] { return pageDamaged(ctx, doc, number); }))
+                    throw DossierError(DossierError::Code::unreadable);
+            }
         }
+        if (count <= 0)
+            throw DossierError(DossierError::Code::empty);
+        document->m_count = count;
     } catch (const Error&) {
-        damaged = true;
-    }
-    if (damaged)
         throw DossierError(DossierError::Code::unreadable);
-    if (count <= 0)
-        throw DossierError(DossierError::Code::empty);
-    document->m_count = count;
+    }
     return document;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace folvan;
@@ -67,6 +68,10 @@ TEST_F(DossierTest, OpeningRefusesWhatItCannotRead) {
         EXPECT_EQ(openingError(write(c.name, c.bytes)), c.error) << c.name;
     EXPECT_EQ(openingError(dir.filePath("absent.pdf")), DossierError::Code::unreadable);
     EXPECT_EQ(openingError(dir.path()), DossierError::Code::unreadable);
+    const QString pipe = dir.filePath("tube.pdf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(openingError(pipe),
+              DossierError::Code::unreadable); // refused at once, without waiting for a writer
 }
 
 TEST_F(DossierTest, CutFileOpensOnlyWithAllItsPages) {
