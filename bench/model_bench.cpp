@@ -1,0 +1,123 @@
+// model_bench [PAGES]
+// Drives the application model on a generated scan of PAGES pages (default 10) and prints how long the
+// main thread was held: the longest gap between two ticks of a 1 ms timer while the scan is read and
+// while the PDFs are generated, the time of one turn (its thumbnail is rendered on the main thread)
+// and the wall time of each job:
+//   pages: 10  open: 14.2 s  longest main-thread gap: 3.1 ms  main-thread CPU: 150 ms  applying: 2.0 ms
+//   progress reports: 10
+//   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
+#include "AppModel.h"
+#include "PlatformServices.h"
+
+#include "support/SampleScan.h"
+#include "support/TestPdf.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+
+using namespace folvan;
+
+namespace {
+
+class NoDesktop : public PlatformServices {
+  public:
+    QString choosePdf() override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QString chooseSaveJson(const QString&) override { return {}; }
+    void reveal(const QStringList&) override {}
+};
+
+// Runs the event loop until the model is idle; gives the wall time and the longest gap between
+// two turns of the event loop, in milliseconds.
+struct Watch {
+    double seconds = 0;
+    double longestGapMs = 0;
+    double mainCpuMs = 0; // CPU time the main thread used meanwhile, timer ticks included
+    double applyMs = 0;   // the gap that ends with the outcome applied
+};
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+Watch runUntilIdle(AppModel& model) {
+    QElapsedTimer wall;
+    wall.start();
+    QElapsedTimer tick;
+    tick.start();
+    Watch watch;
+    const double cpuBefore = threadCpuMs();
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        watch.longestGapMs = std::max(watch.longestGapMs, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    timer.start();
+    while (model.busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The step that applied the outcome counts too.
+    watch.applyMs = tick.nsecsElapsed() / 1e6;
+    watch.longestGapMs = std::max(watch.longestGapMs, watch.applyMs);
+    watch.seconds = wall.nsecsElapsed() / 1e9;
+    watch.mainCpuMs = threadCpuMs() - cpuBefore;
+    return watch;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int pages = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    const QString path =
+        folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+                                   folvan::testing::sampleScanPdf(folvan::testing::sampleScan(pages)));
+    NoDesktop desktop;
+    AppModel model(&desktop);
+    int reports = 0;
+    QObject::connect(&model, &AppModel::progressTextChanged, [&] { ++reports; });
+
+    model.open(path);
+    const Watch open = runUntilIdle(model);
+    std::printf("pages: %d  open: %.2f s  longest main-thread gap: %.1f ms  main-thread CPU: %.0f ms  "
+                "applying: %.1f ms  progress reports: %d\n",
+                pages, open.seconds, open.longestGapMs, open.mainCpuMs, open.applyMs, reports - 1);
+    if (!model.error().isEmpty()) {
+        std::printf("error: %s\n", qPrintable(model.error()));
+        return 1;
+    }
+
+    // A turn of a named page: only its thumbnail is rendered, on the main thread.
+    for (const PageState& page : model.pages()) {
+        if (!page.excluded && !page.type.isEmpty()) {
+            model.setSelection(page.index);
+            break;
+        }
+    }
+    QElapsedTimer turn;
+    turn.start();
+    model.rotate(90);
+    const double rotateMs = turn.nsecsElapsed() / 1e6;
+    model.rotate(-90);
+    runUntilIdle(model);
+
+    for (const PageState& page : model.pages()) {
+        if (!page.excluded && page.type.isEmpty())
+            model.update(page.index, [](PageState& p) { p.type = QStringLiteral("Facture"); });
+    }
+    model.generate();
+    const Watch generate = runUntilIdle(model);
+    std::printf("rotate: %.1f ms  generate: %.2f s (%zu PDF)  longest main-thread gap: %.1f ms\n", rotateMs,
+                generate.seconds, model.outputs().size(), generate.longestGapMs);
+    return 0;
+}
