@@ -5,6 +5,7 @@
 #include "JobFailure.h"
 #include "PageImages.h"
 #include "PlatformServices.h"
+#include "ReadingPace.h"
 
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/CorrectionLog.h>
@@ -13,6 +14,7 @@
 #include <FolvanCore/Naming.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
@@ -62,6 +64,8 @@ struct AppModel::Private {
     Stage stage = Stage::Home;
     double progress = 0;
     QString progressText;
+    QString timeLeft;
+    ReadingPace pace;
     bool busy = false;
     QString status;
     QString error;
@@ -71,6 +75,9 @@ struct AppModel::Private {
     QHash<int, QImage> thumbs;
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
+    // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
+    QString scanFolder;
+    QString saveFolder;
     const QString session = QDir::tempPath() + QStringLiteral("/Folvan-") + newUuid();
     PageListModel* pageList;
     OutputListModel* outputList;
@@ -115,6 +122,7 @@ struct AppModel::Private {
     void setProgressText(const QString& value) {
         assign(progressText, value, &AppModel::progressTextChanged);
     }
+    void setTimeLeft(const QString& value) { assign(timeLeft, value, &AppModel::timeLeftChanged); }
 
     std::vector<PageState>::iterator find(int index) {
         return std::find_if(pages.begin(), pages.end(),
@@ -187,6 +195,9 @@ double AppModel::progress() const {
 }
 QString AppModel::progressText() const {
     return d->progressText;
+}
+QString AppModel::timeLeft() const {
+    return d->timeLeft;
 }
 bool AppModel::busy() const {
     return d->busy;
@@ -287,12 +298,21 @@ bool AppModel::hasCurrent() const {
 }
 
 QStringList AppModel::documentNames() const {
+    return documentTypes() + ownDocumentNames();
+}
+
+QStringList AppModel::documentTypes() {
+    return DocumentType::all();
+}
+
+QStringList AppModel::ownDocumentNames() const {
     QStringList names = DocumentType::all();
+    const qsizetype types = names.size();
     for (const PageState& page : d->pages) {
         if (!page.type.isEmpty() && !names.contains(page.type, Qt::CaseInsensitive))
             names.append(page.type);
     }
-    return names;
+    return names.mid(types);
 }
 
 QString AppModel::summary() const {
@@ -354,7 +374,7 @@ QString AppModel::fileName(const PageState& page) const {
 void AppModel::choose() {
     if (d->busy)
         return;
-    const QString path = d->platform->choosePdf();
+    const QString path = d->platform->choosePdf(d->scanFolder);
     if (!path.isEmpty())
         open(path);
 }
@@ -363,17 +383,25 @@ void AppModel::open(const QString& location) {
     if (d->busy)
         return;
     const QString path = localPath(location);
+    d->scanFolder = QFileInfo(path).absolutePath();
     const Stage previous = d->stage;
     d->setBusy(true);
     setStage(Stage::Reading);
     d->setProgress(0);
     d->setProgressText(QFileInfo(path).fileName());
+    d->pace = ReadingPace();
+    d->setTimeLeft(QString());
 
-    // Progress reports are posted to the main thread; the scan never waits for them.
-    auto progress = [model = this](int done, int total) {
+    // Progress reports are posted to the main thread; the scan never waits for them. Each carries
+    // the moment its page began, for the pace.
+    QElapsedTimer clock;
+    clock.start();
+    auto progress = [model = this, clock](int done, int total) {
+        const qint64 msecs = clock.elapsed();
         QMetaObject::invokeMethod(
             model,
-            [model, done, total]() {
+            [model, done, total, msecs]() {
+                model->d->setTimeLeft(model->d->pace.pageBegins(done, total, msecs));
                 model->d->setProgress(static_cast<double>(done - 1) / total);
                 model->d->setProgressText(
                     QStringLiteral("Analyse de la page %1 sur %2").arg(done).arg(total));
@@ -563,9 +591,10 @@ void AppModel::generate() {
 
 void AppModel::saveAll() {
     const QString folder = d->platform->chooseFolder(QStringLiteral("Choisissez le dossier pour vos PDF."),
-                                                     QStringLiteral("Enregistrer ici"));
+                                                     QStringLiteral("Enregistrer ici"), d->saveFolder);
     if (folder.isEmpty())
         return;
+    d->saveFolder = folder;
     const QDir target(folder);
     int copied = 0;
     for (const OutputPdf& output : d->outputs) {

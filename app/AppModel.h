@@ -35,6 +35,8 @@ class AppModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     // The file's name, then "Analyse de la page n sur total".
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
+    // While reading, from the second page on: "Environ 40 s restantes", "Moins de 5 s restantes".
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "Lecture du titre…", "Création des PDF…", the saved-files line, or "".
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
@@ -53,6 +55,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariantMap current READ currentMap NOTIFY derivedChanged)
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY derivedChanged)
     Q_PROPERTY(QStringList documentNames READ documentNames NOTIFY derivedChanged)
+    // documentNames in its two parts: the document types, then the other names the pages carry.
+    Q_PROPERTY(QStringList documentTypes READ documentTypes CONSTANT)
+    Q_PROPERTY(QStringList ownDocumentNames READ ownDocumentNames NOTIFY derivedChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY derivedChanged)
     Q_PROPERTY(int documentCount READ documentCount NOTIFY derivedChanged)
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY derivedChanged)
@@ -71,6 +76,7 @@ class AppModel : public QObject {
     void setStage(Stage stage);
     double progress() const;
     QString progressText() const;
+    QString timeLeft() const;
     bool busy() const;
     QString status() const;
     QString error() const;
@@ -95,6 +101,8 @@ class AppModel : public QObject {
     QVariantMap currentMap() const;
     bool hasCurrent() const;
     QStringList documentNames() const;
+    static QStringList documentTypes();
+    QStringList ownDocumentNames() const;
     QString summary() const;
     int documentCount() const;
     bool canGenerate() const;
@@ -125,6 +133,7 @@ class AppModel : public QObject {
     void stageChanged();
     void progressChanged();
     void progressTextChanged();
+    void timeLeftChanged();
     void busyChanged();
     void statusChanged();
     void errorChanged();

@@ -11,9 +11,9 @@ namespace folvan {
 // manager interface over D-Bus to show files selected (the folder itself opens when no file
 // manager answers it).
 class DesktopPlatform : public PlatformServices {
-public:
-    QString choosePdf() override;
-    QString chooseFolder(const QString& message, const QString& button) override;
+  public:
+    QString choosePdf(const QString& folder) override;
+    QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
     void reveal(const QStringList& paths) override;
 

@@ -11,17 +11,17 @@ namespace folvan {
 // for the desktop. Keys of the answers: "pdf", "folder", "json" (a missing key is a cancelled
 // panel). Files shown in the file manager are only recorded.
 class ScriptedPanels : public PlatformServices {
-public:
+  public:
     explicit ScriptedPanels(QJsonObject answers);
 
-    QString choosePdf() override;
-    QString chooseFolder(const QString& message, const QString& button) override;
+    QString choosePdf(const QString& folder) override;
+    QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
     void reveal(const QStringList& paths) override;
 
     QStringList revealed() const { return m_revealed; }
 
-private:
+  private:
     QJsonObject m_answers;
     QStringList m_revealed;
 };

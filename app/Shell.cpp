@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "ImageProviders.h"
+#include "KeyNames.h"
 #include "NameEditor.h"
 #include "Palette.h"
 #include "Theme.h"
@@ -36,8 +37,10 @@ void Shell::registerTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* uri = "Folvan";
-        qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel", QStringLiteral("The shell owns the model"));
-        qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel", QStringLiteral("Part of the model"));
+        qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel",
+                                             QStringLiteral("The shell owns the model"));
+        qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel",
+                                                  QStringLiteral("Part of the model"));
         qmlRegisterUncreatableType<OutputListModel>(uri, 1, 0, "OutputListModel",
                                                     QStringLiteral("Part of the model"));
         qmlRegisterType<NameEditor>(uri, 1, 0, "NameEditor");
@@ -45,6 +48,8 @@ void Shell::registerTypes() {
                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new Palette; });
         qmlRegisterSingletonType<Theme>(uri, 1, 0, "Theme",
                                         [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme; });
+        qmlRegisterSingletonType<KeyNames>(uri, 1, 0, "KeyNames",
+                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new KeyNames; });
     });
 }
 

@@ -2,6 +2,7 @@
 #include "Appearance.h"
 #include "Automation.h"
 #include "DesktopPlatform.h"
+#include "QtTranslations.h"
 #include "ScriptedPanels.h"
 #include "Shell.h"
 #include "SingleInstance.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("folvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folvan.png")));
     QApplication::setQuitOnLastWindowClosed(true);
+    QtTranslations::install(app); // Qt's own panels and buttons in the user's language
 
     const QStringList files = commandLineFiles(QApplication::arguments());
     const std::optional<QJsonObject> script = Automation::fromEnvironment();

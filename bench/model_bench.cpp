@@ -25,8 +25,8 @@ namespace {
 
 class NoDesktop : public PlatformServices {
   public:
-    QString choosePdf() override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QString choosePdf(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveJson(const QString&) override { return {}; }
     void reveal(const QStringList&) override {}
 };

@@ -10,6 +10,9 @@ Item {
     id: root
     objectName: "contentView"
 
+    // The review's commands, handed to the review screen.
+    required property ReviewActions reviewActions
+
     property bool dropping: false
     property bool settings: false
 
@@ -166,7 +169,9 @@ Item {
     }
     Component {
         id: reviewScreen
-        ReviewView {}
+        ReviewView {
+            actions: root.reviewActions
+        }
     }
     Component {
         id: resultScreen

@@ -30,6 +30,14 @@ Item {
             font.pixelSize: Theme.body
             color: Theme.secondaryText
         }
+        Label {
+            objectName: "timeLeft"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.reading
+            text: appModel.timeLeft
+            font.pixelSize: Theme.callout
+            color: Theme.secondaryText
+        }
         ProminentButton {
             objectName: "chooseButton"
             Layout.alignment: Qt.AlignHCenter

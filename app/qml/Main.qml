@@ -17,15 +17,29 @@ ApplicationWindow {
     title: "Folvan"
     color: Folvan.Palette.paper
 
+    ReviewActions {
+        id: review
+    }
+
     menuBar: MenuBar {
         objectName: "menuBar"
-        Menu {
+        FittedMenu {
             title: "Fichier"
             Action {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open
                 onTriggered: appModel.choose()
+            }
+            MenuRow {
+                action: review.create
+            }
+            Action {
+                objectName: "saveAllAction"
+                text: "Enregistrer dans un dossier…"
+                shortcut: StandardKey.Save
+                enabled: appModel.stage === AppModel.Result
+                onTriggered: appModel.saveAll()
             }
             MenuSeparator {}
             Action {
@@ -36,9 +50,39 @@ ApplicationWindow {
             }
             MenuSeparator {}
             Action {
+                objectName: "quitAction"
                 text: "Quitter"
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: window.close()
+            }
+        }
+        FittedMenu {
+            title: "Page"
+            MenuRow {
+                action: review.previousPage
+            }
+            MenuRow {
+                action: review.nextPage
+            }
+            MenuSeparator {}
+            MenuRow {
+                action: review.turnLeft
+            }
+            MenuRow {
+                action: review.turnRight
+            }
+            MenuRow {
+                action: review.toggleExcluded
+            }
+            MenuSeparator {}
+            MenuRow {
+                action: review.documentMenu
+            }
+            MenuRow {
+                action: review.rename
+            }
+            MenuRow {
+                action: review.enlarge
             }
         }
     }
@@ -46,6 +90,7 @@ ApplicationWindow {
     ContentView {
         anchors.fill: parent
         focus: true
+        reviewActions: review
     }
 
     onClosing: settingsWindow.close()

@@ -140,6 +140,10 @@ Item {
             ProminentButton {
                 objectName: "saveAllButton"
                 text: "Enregistrer dans un dossier…"
+                ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                Accessible.description: ToolTip.text
                 onClicked: appModel.saveAll()
             }
         }

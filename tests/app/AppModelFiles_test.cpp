@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -230,8 +231,11 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
         folvan::testing::writeFile(files.path(), "7-Martin-ab 456 cd.pdf",
                                    folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
     std::vector<std::pair<double, QString>> reports;
-    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(),
-                     [&] { reports.emplace_back(model->progress(), model->progressText()); });
+    QStringList timesLeft;
+    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(), [&] {
+        reports.emplace_back(model->progress(), model->progressText());
+        timesLeft << model->timeLeft();
+    });
     QSignalSpy outputs(model.get(), &AppModel::outputsChanged);
     model->open(path);
     ASSERT_TRUE(test::waitUntilIdle(*model));
@@ -243,6 +247,13 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
                                                            {0.5, "Analyse de la page 3 sur 4"},
                                                            {0.75, "Analyse de la page 4 sur 4"}};
     EXPECT_EQ(reports, expected);
+    // The time left shows from the second page on.
+    ASSERT_EQ(timesLeft.size(), 5);
+    EXPECT_EQ(timesLeft.mid(0, 2), (QStringList{"", ""}));
+    const QRegularExpression timeLeft(
+        "^(Environ \\d+ s restantes|Environ \\d+ min restantes?|Moins de 5 s restantes)$");
+    for (const QString& text : timesLeft.mid(2))
+        EXPECT_TRUE(timeLeft.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
     ASSERT_EQ(model->pages().size(), 4u);
     EXPECT_EQ(model->selection(), model->pages().front().index);

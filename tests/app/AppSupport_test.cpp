@@ -3,11 +3,17 @@
 #include "AppInfo.h"
 #include "ExclusiveCopy.h"
 #include "ImageProviders.h"
+#include "KeyNames.h"
 #include "PageImages.h"
+#include "QtTranslations.h"
 
 #include <FolvanCore/FileWriteError.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,6 +30,45 @@ void write(const QString& path, const QByteArray& content) {
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(QtTranslations, UsersLanguageWhenQtSpeaksItElseFrench) {
+    const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QTemporaryDir empty;
+    struct Case {
+        QStringList languages;
+        QString folder;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"de-DE", "de-Latn-DE", "de"}, qt, "de_DE"},
+        {{"C"}, qt, "fr"},                 // no language set: the application's own
+        {{"yo-NG", "it-IT"}, qt, "it_IT"}, // the first that Qt is translated into
+        {{"yo-NG"}, qt, "fr"},             // none: French
+        {{"en-GB", "fr-FR"}, qt, ""},      // English needs no translation
+        {{"de-DE"}, empty.path(), "fr"},   // translations missing: still asks for French
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QtTranslations::language(c.languages, c.folder), c.expected)
+            << c.languages.join(',').toStdString();
+    }
+}
+
+TEST(QtTranslations, FilePanelsSpeakFrench) {
+    int argc = 1;
+    char name[] = "folvan-tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    ASSERT_TRUE(QtTranslations::install(application, {"C"})) << "Debian's qt6-translations-l10n installed?";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Voir dans :"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+
+    // Shortcuts in menus and tooltips are named in the same words.
+    EXPECT_EQ(KeyNames::text("Ctrl+Shift+Z"), "Ctrl+Maj+Z");
+    EXPECT_EQ(KeyNames::text("Del"), "Suppr");
+    EXPECT_EQ(KeyNames::text(static_cast<int>(QKeySequence::Undo)), "Ctrl+Z");
+    EXPECT_EQ(KeyNames::text(QVariantList{"Ctrl+L", "Ctrl+K"}), "Ctrl+L");
+    EXPECT_EQ(KeyNames::text(QVariant()), "");
 }
 
 TEST(AppInfo, VersionIsTheStringInInfoJson) {

@@ -30,15 +30,19 @@ class ScriptedPlatform : public PlatformServices {
     QString folder;
     QString json;
     int pdfPanels = 0;
+    QStringList pdfStarts;    // the start folder of each PDF panel
     QStringList folderPanels; // message, button of each folder panel
+    QStringList folderStarts; // the start folder of each folder panel
     QList<QStringList> revealed;
 
-    QString choosePdf() override {
+    QString choosePdf(const QString& start) override {
         ++pdfPanels;
+        pdfStarts << start;
         return pdf;
     }
-    QString chooseFolder(const QString& message, const QString& button) override {
+    QString chooseFolder(const QString& message, const QString& button, const QString& start) override {
         folderPanels << message << button;
+        folderStarts << start;
         return folder;
     }
     QString chooseSaveJson(const QString&) override { return json; }
