@@ -36,6 +36,8 @@ Item {
                 spacing: 12
 
                 Image {
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "Folvan"
                     source: "qrc:/icons/folvan.png"
                     sourceSize: Qt.size(72, 72)
                     Layout.preferredWidth: 36
@@ -55,6 +57,11 @@ Item {
                 Button {
                     objectName: "settingsButton"
                     text: "Réglages"
+                    ToolTip.text: "Réglages (" + KeyNames.text(Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,") + ")"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    Accessible.name: text
+                    Accessible.description: ToolTip.text
                     onClicked: root.settings = true
                 }
                 Button {
@@ -62,6 +69,11 @@ Item {
                     text: "Ouvrir un PDF…"
                     visible: appModel.stage === AppModel.Review || appModel.stage === AppModel.Result
                     enabled: !appModel.busy
+                    ToolTip.text: "Ouvrir un PDF (" + KeyNames.text(StandardKey.Open) + ")"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    Accessible.name: text
+                    Accessible.description: ToolTip.text
                     onClicked: appModel.choose()
                 }
             }
@@ -116,6 +128,8 @@ Item {
                     readonly property string address: updater.link ? updater.link.toString() : ""
                     visible: address !== ""
                     text: "<a href=\"" + address + "\">Télécharger</a>"
+                    Accessible.role: Accessible.Link
+                    Accessible.name: "Télécharger"
                     textFormat: Text.StyledText
                     linkColor: Theme.accent
                     font.pixelSize: Theme.callout

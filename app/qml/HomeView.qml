@@ -57,6 +57,8 @@ Item {
             from: 0
             to: 1
             value: appModel.progress
+            Accessible.name: "Lecture du dossier"
+            Accessible.description: appModel.progressText
         }
     }
 }

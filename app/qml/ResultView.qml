@@ -43,6 +43,8 @@ Item {
                 model: appModel.outputList
                 focus: true
                 keyNavigationEnabled: true
+                Accessible.role: Accessible.List
+                Accessible.name: "PDF prêts à exporter"
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: Item {
@@ -53,6 +55,8 @@ Item {
                     required property string pagesLabel
 
                     objectName: "outputRow"
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: row.fileName + ", " + row.pagesLabel + " du scan"
                     width: ListView.view.width
                     implicitHeight: rowContent.implicitHeight + 8
 
@@ -143,6 +147,7 @@ Item {
                 ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")"
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
+                Accessible.name: text
                 Accessible.description: ToolTip.text
                 onClicked: appModel.saveAll()
             }

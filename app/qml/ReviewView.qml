@@ -85,6 +85,8 @@ Item {
                     Layout.fillWidth: true
                     text: appModel.vehicle
                     placeholderText: "Numéro, marque et immatriculation"
+                    Accessible.name: "Nom commun"
+                    Accessible.description: placeholderText
                     font.pixelSize: Theme.body
                     font.bold: true
                     onTextEdited: appModel.vehicle = text
@@ -187,6 +189,7 @@ Item {
                             ToolTip.text: root.actions.help("Agrandir l’aperçu", root.actions.enlarge)
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
+                            Accessible.name: text
                             Accessible.description: ToolTip.text
                             onClicked: root.enlarge()
                         }
@@ -246,7 +249,6 @@ Item {
                             ToolTip.text: root.actions.help("Choisir le document", root.actions.documentMenu)
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
-                            Accessible.role: Accessible.ButtonMenu
                             Accessible.name: "Document : " + text
                             Accessible.description: ToolTip.text
                             onClicked: root.openDocumentMenu()
@@ -316,6 +318,7 @@ Item {
                             ToolTip.text: root.actions.help(text, root.actions.toggleExcluded)
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
+                            Accessible.name: text
                             Accessible.description: ToolTip.text
                             onClicked: root.actions.toggleExcluded.trigger()
                         }
@@ -353,6 +356,7 @@ Item {
                 ToolTip.text: root.actions.help(text, root.actions.create)
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
+                Accessible.name: text
                 Accessible.description: ToolTip.text
                 onClicked: appModel.generate()
             }

@@ -160,6 +160,7 @@ Sheet {
                 ToolTip.text: "Fermer l’aperçu (Échap)"
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
+                Accessible.name: text
                 Accessible.description: ToolTip.text
                 onClicked: sheet.close()
             }

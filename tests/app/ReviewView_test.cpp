@@ -6,7 +6,10 @@
 #include <FolvanCore/DocumentType.h>
 #include <FolvanCore/Dossier.h>
 
+#include <QAccessible>
+#include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -365,4 +368,36 @@ TEST_F(ReviewView, DocumentMenuTicksTheCurrentTypeAndListsOtherNamesAfterASepara
     ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
     EXPECT_FALSE(shown("ownNamesSeparator"));
     key(Qt::Key_Escape);
+}
+
+TEST_F(ReviewView, EveryControlHasANameAndARole) {
+    QAccessible::setActive(true);
+    show(fourPages());
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window());
+    ASSERT_NE(root, nullptr);
+    const QSet<QAccessible::Role> controls{
+        QAccessible::Button,   QAccessible::ButtonMenu, QAccessible::EditableText, QAccessible::List,
+        QAccessible::ListItem, QAccessible::CheckBox,   QAccessible::MenuItem,     QAccessible::Graphic};
+    QMap<QAccessible::Role, int> seen;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (!node || node->state().invisible)
+            return;
+        if (controls.contains(node->role())) {
+            ++seen[node->role()];
+            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())
+                << "a control of role " << node->role()
+                << " without a name: " << (node->object() ? node->object()->metaObject()->className() : "?")
+                << " " << (node->object() ? node->object()->objectName().toStdString() : "");
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(root);
+    // The buttons of the header, the detail panel and the footer, the name field, the page list
+    // and its rows, the preview.
+    EXPECT_EQ(seen[QAccessible::Button], 8);
+    EXPECT_EQ(seen[QAccessible::EditableText], 1);
+    EXPECT_EQ(seen[QAccessible::List], 1);
+    EXPECT_EQ(seen[QAccessible::ListItem], 4);
+    EXPECT_EQ(seen[QAccessible::Graphic], 2) << "the icon and the preview";
 }
