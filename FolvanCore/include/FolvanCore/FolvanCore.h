@@ -9,6 +9,7 @@
 #include "FolvanCore/DocumentType.h"
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/DossierError.h"
+#include "FolvanCore/Error.h"
 #include "FolvanCore/ExclusiveFile.h"
 #include "FolvanCore/FileWriteError.h"
 #include "FolvanCore/GrayImage.h"
