@@ -1,10 +1,10 @@
 #include "Shell.h"
 
-#include "ImageProviders.h"
-#include "KeyNames.h"
-#include "NameEditor.h"
-#include "Palette.h"
-#include "Theme.h"
+#include "model/ImageProviders.h"
+#include "model/NameEditor.h"
+#include "qml/KeyNames.h"
+#include "qml/Palette.h"
+#include "qml/Theme.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
@@ -16,9 +16,10 @@ namespace folvan {
 
 Shell::Shell(PlatformServices& platform, const QString& logFolder, const QString& version, QObject* parent)
     : QObject(parent), m_model(&platform), m_windowSettings(&platform, logFolder, version),
-      m_sheetSettings(&platform, logFolder, version), m_banner(&m_updater),
-      m_engine(std::make_unique<QQmlApplicationEngine>()) {
+      m_sheetSettings(&platform, logFolder, version), m_updater(Updater::Setup::running(version)),
+      m_banner(&m_updater), m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerTypes();
+    m_model.setVersion(version);
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("appModel"), &m_model);
     context->setContextProperty(QStringLiteral("updater"), m_banner.data());
@@ -40,6 +41,8 @@ void Shell::registerTypes() {
         qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel",
                                              QStringLiteral("The shell owns the model"));
         qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel",
+                                                  QStringLiteral("Part of the model"));
+        qmlRegisterUncreatableType<ReviewHistory>(uri, 1, 0, "ReviewHistory",
                                                   QStringLiteral("Part of the model"));
         qmlRegisterUncreatableType<OutputListModel>(uri, 1, 0, "OutputListModel",
                                                     QStringLiteral("Part of the model"));

@@ -57,6 +57,26 @@ ApplicationWindow {
             }
         }
         FittedMenu {
+            id: editMenu
+            title: "Édition"
+            // Only the review's own edits, and only on its screen.
+            readonly property bool reviewing: appModel.stage === AppModel.Review
+            Action {
+                objectName: "undoAction"
+                text: appModel.history.undoText
+                shortcut: StandardKey.Undo
+                enabled: editMenu.reviewing && appModel.history.canUndo
+                onTriggered: appModel.history.undo()
+            }
+            Action {
+                objectName: "redoAction"
+                text: appModel.history.redoText
+                shortcut: "Ctrl+Shift+Z"
+                enabled: editMenu.reviewing && appModel.history.canRedo
+                onTriggered: appModel.history.redo()
+            }
+        }
+        FittedMenu {
             title: "Page"
             MenuRow {
                 action: review.previousPage
