@@ -128,12 +128,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    int extra = 0; // words pdftotext finds that were never typeset: noise read as text
+    for (const int left : found)
+        extra += left;
+
     const qint64 plainSize = folderSize(dir.filePath(QStringLiteral("plain")));
     const qint64 textSize = folderSize(dir.filePath(QStringLiteral("reading")));
     std::printf("pages: %d  dpi: %.0f\n", count, dpi);
     std::printf("words typeset: %lld  found by pdftotext: %d (%.1f %%)\n",
                 static_cast<long long>(typeset.size()), matched,
                 100.0 * matched / double(std::max<qsizetype>(1, typeset.size())));
+    std::printf("words found that were not typeset: %d\n", extra);
     std::printf("size without text: %lld bytes  with text: %lld bytes (+%.2f %%)\n",
                 static_cast<long long>(plainSize), static_cast<long long>(textSize),
                 100.0 * double(textSize - plainSize) / double(plainSize));

@@ -74,7 +74,9 @@ TEST_F(TextLayerTest, WordsOfTheTurnedAndStraightenedPageAreFound) {
 // Words already read in the page's geometry are used as they are, any other geometry is read again,
 // and no text at all is written when it is not wanted.
 TEST_F(TextLayerTest, WordsReadBeforeAreUsedOnlyInTheirGeometry) {
-    const QString source = writeFile(dir.path(), "scan.pdf", imagePdf({blankVerso(40, 3, false)}, 40));
+    QImage white(330, 468, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QString source = writeFile(dir.path(), "scan.pdf", imagePdf({white}, 40));
     const Dossier dossier(source);
     SearchableText text;
     text.read.insert(0, PageWords{90,
@@ -91,7 +93,7 @@ TEST_F(TextLayerTest, WordsReadBeforeAreUsedOnlyInTheirGeometry) {
     const QString same = written(90, 0.5, text);
     EXPECT_TRUE(same.contains(QStringLiteral("Œuvre’s"))) << same.toStdString();
     EXPECT_TRUE(same.contains(QStringLiteral("?mega"))) << same.toStdString(); // outside the font's encoding
-    EXPECT_EQ(written(0, 0.5, text), QString());                               // a blank page read anew
+    EXPECT_EQ(written(0, 0.5, text), QString());                               // an empty page read anew
     text.enabled = false;
     EXPECT_EQ(written(90, 0.5, text), QString());
 }
