@@ -1,8 +1,6 @@
 #include "FolvanCore/FailureMessage.h"
 
-#include "FolvanCore/DossierError.h"
-#include "FolvanCore/FileWriteError.h"
-#include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/Error.h"
 
 #include <new>
 
@@ -11,11 +9,7 @@ namespace folvan {
 QString failureMessage(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const DossierError& error) {
-        return error.message();
-    } catch (const RecognitionError& error) {
-        return error.message();
-    } catch (const FileWriteError& error) {
+    } catch (const Error& error) {
         return error.message();
     } catch (const std::bad_alloc&) {
         return QStringLiteral("La mémoire a manqué pour terminer l’opération.");

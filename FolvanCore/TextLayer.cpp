@@ -26,7 +26,7 @@ std::vector<PageWord> read(const PdfPage& page, int rotation, double skew) {
         return {};
     std::vector<PageWord> words;
     for (const TextObservation& word : internal::OcrEngine::forThisThread(internal::OcrLevel::accurate)
-                                           .recognise(image, internal::OcrUnit::word)) {
+                                           .recognise(image, 1.0, internal::OcrUnit::word)) {
         if (worthKeeping(word))
             words.push_back({word.text, word.box});
     }
