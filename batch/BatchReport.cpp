@@ -1,13 +1,32 @@
 #include "BatchReport.h"
 
+#include <QByteArray>
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+#include <unistd.h>
 
 namespace folvan::batch {
 
 namespace {
 
 constexpr int barWidth = 30;
+
+// The bytes in one write when the system allows, so that the lines of several commands writing into
+// one file (a job runner's) never cut into each other.
+void writeWhole(std::FILE* file, const QByteArray& bytes) {
+    std::fflush(file);
+    const int fd = fileno(file);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        done += written;
+    }
+}
 
 } // namespace
 
@@ -25,10 +44,8 @@ void BatchReport::finished(int scan, const QStringList& lines, const QString& li
     const std::lock_guard lock(m_mutex);
     m_share[size_t(scan)] = 1.0;
     ++m_finished;
-    if (!lines.isEmpty()) {
-        std::fputs((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), m_out);
-        std::fflush(m_out);
-    }
+    if (!lines.isEmpty())
+        writeWhole(m_out, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     clearBar();
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), m_err);
     drawBar();
