@@ -4,6 +4,7 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/OcrEngine.h"
 
 #include <QStringList>
@@ -36,8 +37,21 @@ constexpr Zone identificationZones[] = {
 };
 
 constexpr double titleBottom = 0.75; // lines centred in the top quarter make the title
-constexpr int titleLength = 400;     // user-perceived characters
+// How far down the deepest zone reaches.
+constexpr double identificationDepth = [] {
+    double depth = 0;
+    for (const Zone& zone : identificationZones)
+        depth = std::max(depth, zone.depth);
+    return depth;
+}();
+// Rows read below the deepest line centre that counts, so that a line crossing that limit is read
+// whole and keeps its centre; a line cut by the band's edge then has its centre far below the limit.
+constexpr double bandMargin = 0.1;
+constexpr int titleLength = 400; // user-perceived characters
 constexpr double candidateShare = 0.35;
+// A readability the lines of a page reach only when they are read the right way round (or upside
+// down): with less than this, the rotations that lay them on their side are read too.
+constexpr double sureReadability = 40;
 
 double topEdge(const QRectF& box) {
     return box.y() + box.height(); // y grows upwards
@@ -87,6 +101,33 @@ QImage colourImage(const PdfPage& page, int rotation, double skew, double longEd
 GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
     TimedStep timed(&AnalysisTimings::rendering);
     return PageRenderer::gray(page, rotation, 0, longEdge, whole);
+}
+
+// Accurate recognition of the rows of the bitmap that hold the line centres down to depth from the
+// top (plus the margin); the lines further down would not be looked at.
+std::vector<TextObservation> upperLines(const QImage& image, double depth) {
+    TimedStep timed(&AnalysisTimings::accurateRecognition);
+    return OcrEngine::forThisThread(OcrLevel::accurate).recognise(image, depth + bandMargin);
+}
+
+// The readability of the four rotations 0, 90, 180 and 270. When the ink clearly lies in lines across
+// the upright bitmap, the two rotations that stand those lines on end are not read: read sideways
+// with a mode that does not turn blocks, such a page scores a few hundredths of its upright score,
+// far below the share that keeps a candidate; so they count 0 and the candidates stay the same. They
+// are read all the same when the two rotations read score too little to be sure of that.
+std::array<double, 4> orientationScores(const PdfPage& page, const GrayImage& upright) {
+    std::array<double, 4> scores{};
+    const internal::LineDirection direction = internal::lineDirection(upright);
+    const int skipped = direction == internal::LineDirection::across ? 1
+                        : direction == internal::LineDirection::down ? 0
+                                                                     : -1;
+    for (int i = 0; i < 4; ++i)
+        if (i % 2 != skipped)
+            scores[i] = readability(page, i * 90);
+    if (skipped >= 0 && std::max(scores[1 - skipped], scores[3 - skipped]) < sureReadability)
+        for (int i = skipped; i < 4; i += 2)
+            scores[i] = readability(page, i * 90);
+    return scores;
 }
 
 } // namespace
@@ -142,7 +183,7 @@ QString identifyLines(const std::vector<TextObservation>& lines) {
 }
 
 QString identify(const QImage& image) {
-    return identifyLines(observations(image, true));
+    return identifyLines(upperLines(image, identificationDepth));
 }
 
 QString titleOf(const std::vector<TextObservation>& lines) {
@@ -161,7 +202,7 @@ QString identify(const PdfPage& page, int rotation, double skew) {
 
 QString titleText(const PdfPage& page, int rotation, double skew) {
     const QImage image = colourImage(page, rotation, skew, scanEdge);
-    return image.isNull() ? QString() : titleOf(observations(image, true));
+    return image.isNull() ? QString() : titleOf(upperLines(image, 1.0 - titleBottom));
 }
 
 double measureSkew(const PdfPage& page, int rotation) {
@@ -179,10 +220,7 @@ Analysis analyse(const PdfPage& page) {
     if (Straighten::looksBlank(upright))
         return {true, 0, 0, {}};
 
-    std::array<double, 4> scores{};
-    for (int i = 0; i < 4; ++i)
-        scores[i] = readability(page, i * 90);
-    const std::vector<int> candidates = rankOrientations(scores);
+    const std::vector<int> candidates = rankOrientations(orientationScores(page, upright));
 
     double fallbackSkew = 0;
     for (int rotation : candidates) {

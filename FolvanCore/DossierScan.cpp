@@ -8,10 +8,11 @@ namespace folvan {
 
 std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress,
                                      int threads) const {
-    // Without its recognition engine the scan would call every page blank or untitled: refuse at once.
-    Analyzer::checkEngine();
     ParallelScan::Steps steps;
     steps.count = count();
+    // Without its recognition engine the scan would call every page blank or untitled: refuse at
+    // once. The check loads the engine on the thread that will use it.
+    steps.prepare = &Analyzer::checkEngine;
     steps.analyse = [this](int index) -> std::optional<Analysis> {
         const std::optional<PdfPage> source = page(index);
         if (!source)

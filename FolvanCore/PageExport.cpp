@@ -57,7 +57,7 @@ class Export {
         Document check(m_ctx,
                        call(m_ctx, [&] { return pdf_open_document_with_stream(m_ctx, written.get()); }));
         if (call(m_ctx, [&] { return pdf_count_pages(m_ctx, check.get()); }) != m_expected)
-            throw Error(FZ_ERROR_GENERIC, "the written document lacks pages");
+            throw mupdf::Error(FZ_ERROR_GENERIC, "the written document lacks pages");
         file.write(data, qint64(size));
     }
 
@@ -175,7 +175,7 @@ void exportTo(const std::vector<ExportItem>& items, const QString& path) {
         Export(items).writeTo(file);
         if (budget.exceeded())
             throw FileWriteError(FileWriteError::Code::unknown, path);
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         throw FileWriteError(FileWriteError::Code::unknown, path);
     } catch (const std::bad_alloc&) {
         throw FileWriteError(FileWriteError::Code::unknown, path);

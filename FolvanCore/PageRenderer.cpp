@@ -122,7 +122,7 @@ QImage image(const PdfPage& page, int rotation, double skew, double longEdge, bo
             draw(page, rotation, skew, fz_device_bgr, true, size, int(image.bytesPerLine()), image.bits());
         if (whole)
             *whole = complete;
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         return {};
     }
     return image;
@@ -146,7 +146,7 @@ GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge, 
             draw(page, rotation, skew, fz_device_gray, false, size, size.width(), image.pixels.data());
         if (whole)
             *whole = complete;
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(255));
     }
     return image;

@@ -1,9 +1,14 @@
-// analyse_bench FILE.pdf     runs the page analysis on every page of FILE.pdf
-// analyse_bench --sample DIR writes the tests' generated scans (150 and 200 dpi) into DIR and runs it on them
+// analyse_bench [--verdicts OUT.tsv] FILE.pdf   runs the page analysis on every page of FILE.pdf
+// analyse_bench [--verdicts OUT.tsv] --sample DIR
+//     writes the tests' generated scans (150 and 200 dpi) and a set of harder pages (little text, one
+//     large title, landscape, each upright, turned and upside down) into DIR and runs it on them
 //
-// Prints per page the verdict and the milliseconds spent rendering, in fast recognition (the four
-// readability readings), in the skew search and in accurate recognition (identification), the page's
-// wall and CPU time, then the totals and the peak memory of the process.
+// Prints per page the verdict, the show-through test where a scan runs it (pages neither blank nor
+// typed, and the first page), the milliseconds of processor time spent rendering, in fast recognition (the
+// readability readings), in the skew search and in accurate recognition (identification), the page's wall and
+// CPU time (the show-through test excluded), then the totals and the peak memory of the process.
+// --verdicts writes the verdicts alone, one tab-separated line per page, to compare two builds.
+// --scores adds the four readability scores (0, 90, 180, 270) of each page, read apart from the timing.
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
@@ -14,14 +19,23 @@
 #include "support/ScanCorpus.h"
 #include "support/TestPdf.h"
 
+#include "support/ScanGenerator.h"
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QTextStream>
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 using namespace folvan;
 
@@ -40,11 +54,105 @@ struct Totals {
     int pages = 0;
 };
 
-void analyseFile(const QString& path, Totals& totals) {
+// A page laid out on paper of any size: a centred heading of headingPoints in the top eighth, then
+// body lines from the left margin. Upright, on white.
+QImage typeset(QSizeF paperMm, const QString& heading, double headingPoints, const QStringList& body,
+               double dpi) {
+    const double mm = dpi / 25.4;
+    QImage image(int(std::lround(paperMm.width() * mm)), int(std::lround(paperMm.height() * mm)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(std::lround(headingPoints * dpi / 72)));
+    painter.setFont(font);
+    const double headingTop = image.height() / 8.0 - painter.fontMetrics().height();
+    painter.drawText(QRectF(20 * mm, headingTop, image.width() - 40 * mm, image.height() / 4.0),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, heading);
+    font.setBold(false);
+    font.setPixelSize(int(std::lround(10.5 * dpi / 72)));
+    painter.setFont(font);
+    double y = image.height() / 8.0 + 20 * mm;
+    for (const QString& line : body) {
+        painter.drawText(QPointF(20 * mm, y), line);
+        y += 7 * mm;
+    }
+    return image;
+}
+
+struct SamplePage {
+    QString description;
+    QImage image;
+};
+
+// Pages that test the orientation and identification on little ink: a title and a line, a single
+// large title, landscape documents, a page of text with no title; upright, sideways and upside down.
+std::vector<SamplePage> harderPages(double dpi) {
+    const QSizeF portrait(210, 297);
+    const QSizeF landscape(297, 210);
+    const QStringList oneLine{QStringLiteral("Fait à Lyon, le 2 mai 2024.")};
+    const QStringList invoice{
+        QStringLiteral("Client : LOGISTIQUE MARTIN SAS, 4 avenue du Port, 13002 Marseille"),
+        QStringLiteral("Date : 10/05/2024    Échéance : 09/06/2024"),
+        QStringLiteral("Désignation : semi-remorque KRONE SD, immatriculée FG-789-HJ"),
+        QStringLiteral("Prix hors taxes : 21 000,00 €    TVA 20 % : 4 200,00 €"),
+        QStringLiteral("Total toutes taxes comprises : 25 200,00 €")};
+    const QStringList untitled{
+        QStringLiteral("Le véhicule a été remis au transporteur le 12 mai au matin."),
+        QStringLiteral("Les clés et les deux cartes de démarrage sont jointes au colis."),
+        QStringLiteral("Merci de confirmer la réception par retour de courrier."),
+        QStringLiteral("Nous restons à votre disposition pour tout renseignement."),
+        QStringLiteral("Veuillez agréer nos salutations distinguées.")};
+    struct Made {
+        QString what;
+        QImage upright;
+        int turn;
+        double tilt;
+    };
+    const std::vector<Made> made{
+        {QStringLiteral("little text Mandat"), typeset(portrait, QStringLiteral("MANDAT"), 17, oneLine, dpi),
+         0, 0},
+        {QStringLiteral("little text Facture"),
+         typeset(portrait, QStringLiteral("FACTURE N° 2024-118"), 17, oneLine, dpi), 180, 1.2},
+        {QStringLiteral("little text Kbis"),
+         typeset(portrait, QStringLiteral("Extrait Kbis"), 17, oneLine, dpi), 90, 0},
+        {QStringLiteral("large title Facture"), typeset(portrait, QStringLiteral("FACTURE"), 48, {}, dpi), 0,
+         0},
+        {QStringLiteral("large title Mandat"), typeset(portrait, QStringLiteral("MANDAT"), 48, {}, dpi), 180,
+         -1.2},
+        {QStringLiteral("large title Carte grise"),
+         typeset(portrait, QStringLiteral("CERTIFICAT D'IMMATRICULATION"), 30, {}, dpi), 270, 0},
+        {QStringLiteral("landscape Facture"),
+         typeset(landscape, QStringLiteral("FACTURE N° 2024-119"), 17, invoice, dpi), 0, 0.8},
+        {QStringLiteral("landscape Facture"),
+         typeset(landscape, QStringLiteral("FACTURE N° 2024-120"), 17, invoice, dpi), 180, 0},
+        {QStringLiteral("landscape Kbis"),
+         typeset(landscape, QStringLiteral("Extrait Kbis"), 17, invoice, dpi), 90, -1.5},
+        {QStringLiteral("landscape Mandat"), typeset(landscape, QStringLiteral("MANDAT"), 17, invoice, dpi),
+         270, 2.0},
+        {QStringLiteral("untitled letter"), typeset(portrait, QString(), 17, untitled, dpi), 0, 0},
+        {QStringLiteral("untitled letter"), typeset(portrait, QString(), 17, untitled, dpi), 180, -0.9},
+    };
+    std::vector<SamplePage> pages;
+    quint32 seed = 900;
+    for (const Made& m : made)
+        pages.push_back(
+            {QStringLiteral("%1 %2 dpi turned %3 tilted %4").arg(m.what).arg(dpi).arg(m.turn).arg(m.tilt),
+             folvan::testing::scanned(m.upright, m.turn, m.tilt, seed++)});
+    return pages;
+}
+
+void analyseFile(const QString& path, const QStringList& descriptions, Totals& totals, QTextStream* verdicts,
+                 bool scores) {
     const Dossier dossier(path);
     std::printf("%s: %d pages\n", qPrintable(path), dossier.count());
-    std::printf("%5s  %-5s %4s %6s  %-34s %8s %8s %8s %8s %8s %8s\n", "page", "blank", "rot", "skew", "type",
-                "render", "fast", "skew", "accurate", "wall", "cpu");
+    std::printf("%5s  %-5s %4s %6s  %-34s %-3s %8s %8s %8s %8s %8s %8s  %s\n", "page", "blank", "rot", "skew",
+                "type", "st", "render", "fast", "skew", "accurate", "wall", "cpu", "page");
     for (int index = 0; index < dossier.count(); ++index) {
         const std::optional<PdfPage> page = dossier.page(index);
         if (!page)
@@ -58,10 +166,26 @@ void analyseFile(const QString& path, Totals& totals) {
         const double cpuMs = threadCpuMs() - cpu;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
-        std::printf("%5d  %-5s %4d %6.2f  %-34s %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f\n", index + 1,
+        const bool testShowThrough = index == 0 || (!verdict.blank && verdict.type.isEmpty());
+        const char* showThrough = testShowThrough ? (Analyzer::showThrough(*page) ? "yes" : "no") : "-";
+        QString description = descriptions.value(index);
+        if (scores && !verdict.blank) {
+            QStringList values;
+            for (int rotation : {0, 90, 180, 270})
+                values << QString::number(Analyzer::readability(*page, rotation), 'f', 0);
+            description += QStringLiteral(" [%1]").arg(values.join(QLatin1Char(' ')));
+        }
+        std::printf("%5d  %-5s %4d %6.2f  %-34s %-3s %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f  %s\n", index + 1,
                     verdict.blank ? "yes" : "no", verdict.rotation, verdict.skew,
-                    verdict.type.isEmpty() ? "-" : qPrintable(verdict.type), timings.rendering,
-                    timings.fastRecognition, timings.skew, timings.accurateRecognition, wallMs, cpuMs);
+                    verdict.type.isEmpty() ? "-" : qPrintable(verdict.type), showThrough, timings.rendering,
+                    timings.fastRecognition, timings.skew, timings.accurateRecognition, wallMs, cpuMs,
+                    qPrintable(description));
+        if (verdicts)
+            *verdicts << QFileInfo(path).fileName() << '\t' << index + 1 << '\t'
+                      << (verdict.blank ? "blank" : "-") << '\t' << verdict.rotation << '\t'
+                      << QString::number(verdict.skew, 'f', 2) << '\t'
+                      << (verdict.type.isEmpty() ? QStringLiteral("-") : verdict.type) << '\t' << showThrough
+                      << '\t' << description << '\n';
         totals.timings.rendering += timings.rendering;
         totals.timings.fastRecognition += timings.fastRecognition;
         totals.timings.skew += timings.skew;
@@ -78,21 +202,49 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv); // the sample scans are typeset with Qt's fonts
-    const QStringList args = application.arguments().mid(1);
-    QStringList files;
+    QStringList args = application.arguments().mid(1);
+    std::unique_ptr<QFile> verdictFile;
+    std::unique_ptr<QTextStream> verdicts;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--verdicts")) {
+        verdictFile = std::make_unique<QFile>(args[1]);
+        if (!verdictFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(verdictFile->errorString()));
+            return 1;
+        }
+        verdicts = std::make_unique<QTextStream>(verdictFile.get());
+        args = args.mid(2);
+    }
+    const bool scores = !args.isEmpty() && args[0] == QStringLiteral("--scores");
+    if (scores)
+        args = args.mid(1);
+    QList<QPair<QString, QStringList>> files; // path, page descriptions
     if (args.size() == 2 && args[0] == QStringLiteral("--sample")) {
         QDir().mkpath(args[1]);
         for (double dpi : {150.0, 200.0}) {
             std::vector<QImage> images;
-            for (const auto& page : folvan::testing::analysisCorpus(dpi))
+            QStringList descriptions;
+            for (const auto& page : folvan::testing::analysisCorpus(dpi)) {
                 images.push_back(page.image);
-            files << folvan::testing::writeFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
-                                                folvan::testing::imagePdf(images, dpi));
+                descriptions << page.description;
+            }
+            files.append({folvan::testing::writeFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
+                                                     folvan::testing::imagePdf(images, dpi)),
+                          descriptions});
         }
+        std::vector<QImage> images;
+        QStringList descriptions;
+        for (const auto& page : harderPages(150)) {
+            images.push_back(page.image);
+            descriptions << page.description;
+        }
+        files.append({folvan::testing::writeFile(args[1], QStringLiteral("harder-150.pdf"),
+                                                 folvan::testing::imagePdf(images, 150)),
+                      descriptions});
     } else if (args.size() == 1) {
-        files << args[0];
+        files.append({args[0], {}});
     } else {
-        std::fprintf(stderr, "usage: analyse_bench FILE.pdf | analyse_bench --sample DIR\n");
+        std::fprintf(stderr,
+                     "usage: analyse_bench [--verdicts OUT.tsv] [--scores] FILE.pdf | --sample DIR\n");
         return 2;
     }
 
@@ -107,8 +259,8 @@ int main(int argc, char** argv) {
         std::printf("engines created in %lld ms\n", init.elapsed());
 
         Totals totals;
-        for (const QString& file : files)
-            analyseFile(file, totals);
+        for (const auto& [file, descriptions] : files)
+            analyseFile(file, descriptions, totals, verdicts.get(), scores);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const auto& t = totals.timings;

@@ -6,8 +6,8 @@
 //   pages: 10  open: 14.2 s  longest main-thread gap: 3.1 ms  main-thread CPU: 150 ms  applying: 2.0 ms
 //   progress reports: 10
 //   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
-#include "AppModel.h"
-#include "PlatformServices.h"
+#include "model/AppModel.h"
+#include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
 #include "support/TestPdf.h"

@@ -1,23 +1,33 @@
 #include "FolvanCore/internal/AnalysisTimings.h"
 
+#include <ctime>
+
 namespace folvan::internal {
 
 namespace {
+
 thread_local AnalysisTimings* installed = nullptr;
+
+// Processor time of the calling thread, in milliseconds: unlike the clock on the wall, it does not
+// count the time other programs take the cores.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+} // namespace
 
 void setAnalysisTimings(AnalysisTimings* timings) {
     installed = timings;
 }
 
-TimedStep::TimedStep(double AnalysisTimings::*field) : m_field(field) {
-    if (installed)
-        m_timer.start();
-}
+TimedStep::TimedStep(double AnalysisTimings::*field)
+    : m_field(field), m_start(installed ? threadCpuMs() : -1) {}
 
 TimedStep::~TimedStep() {
-    if (installed && m_timer.isValid())
-        installed->*m_field += double(m_timer.nsecsElapsed()) / 1e6;
+    if (installed && m_start >= 0)
+        installed->*m_field += threadCpuMs() - m_start;
 }
 
 } // namespace folvan::internal

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
-
 namespace folvan::internal {
 
-// Where page analysis spends its time, for benchmarks. Milliseconds, added up over the calls made
-// while the record is installed on the calling thread.
+// Where page analysis spends its time, for benchmarks. Milliseconds of the calling thread's processor
+// time, added up over the calls made while the record is installed on that thread.
 struct AnalysisTimings {
     double rendering = 0;           // every page bitmap drawn
     double fastRecognition = 0;     // readability readings
@@ -26,7 +24,7 @@ class TimedStep {
 
   private:
     double AnalysisTimings::*m_field;
-    QElapsedTimer m_timer;
+    double m_start; // the thread's processor time at the start, -1 when no record was installed
 };
 
 } // namespace folvan::internal

@@ -6,6 +6,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #ifdef _OPENMP
@@ -41,9 +42,14 @@ std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
 }
 
 // The resolution Tesseract assumes for its size thresholds: a page bitmap is taken as an A4 page.
-int resolutionOf(const QImage& image) {
+int resolutionOf(QSize page) {
     constexpr double a4LongEdgeInches = 11.69;
-    return std::clamp(static_cast<int>(std::max(image.width(), image.height()) / a4LongEdgeInches), 70, 600);
+    return std::clamp(static_cast<int>(std::max(page.width(), page.height()) / a4LongEdgeInches), 70, 600);
+}
+
+// The rows of the top topShare of a page of that height: at least one, at most all.
+int bandRows(int height, double topShare) {
+    return std::clamp(static_cast<int>(std::ceil(height * topShare)), 1, height);
 }
 
 struct Utf8Deleter {
@@ -87,14 +93,16 @@ OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBas
 
 OcrEngine::~OcrEngine() = default;
 
-std::vector<TextObservation> OcrEngine::recognise(const QImage& image) {
+std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare) {
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const int width = gray.width();
-    const int height = gray.height();
-    m_api->SetImage(gray.constBits(), width, height, 1, static_cast<int>(gray.bytesPerLine()));
-    m_api->SetSourceResolution(resolutionOf(gray));
+    const int width = image.width();
+    const int height = image.height();
+    const int rows = bandRows(height, topShare);
+    const QImage gray =
+        (rows < height ? image.copy(0, 0, width, rows) : image).convertToFormat(QImage::Format_Grayscale8);
+    m_api->SetImage(gray.constBits(), width, rows, 1, static_cast<int>(gray.bytesPerLine()));
+    m_api->SetSourceResolution(resolutionOf(image.size()));
 
     std::vector<TextObservation> lines;
     if (m_api->Recognize(nullptr) == 0) {

@@ -32,8 +32,10 @@ class OcrEngine {
     OcrEngine& operator=(const OcrEngine&) = delete;
 
     // One observation per text line, in reading order; empty when recognition fails or the image
-    // is empty. Only text upright in the bitmap is read.
-    std::vector<TextObservation> recognise(const QImage& image);
+    // is empty. Only text upright in the bitmap is read, and only in its top topShare (0..1] of
+    // rows; the boxes are normalised to the whole bitmap all the same, and the band is read at the
+    // resolution of the whole bitmap.
+    std::vector<TextObservation> recognise(const QImage& image, double topShare = 1.0);
 
   private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;

@@ -1,5 +1,6 @@
 #include "FolvanCore/internal/ParallelScan.h"
 
+#include "FolvanCore/internal/AnalysisThreads.h"
 #include "FolvanCore/internal/ScanRules.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ void report(const std::function<void(int, int)>& progress, int done, int total) 
 
 // The plain algorithm: each page reported, analysed and decided before the next one.
 std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(int, int)>& progress) {
+    if (steps.prepare)
+        steps.prepare();
     ScanRules rules;
     for (int index = 0; index < steps.count; ++index) {
         report(progress, index + 1, steps.count);
@@ -33,20 +36,17 @@ std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(i
 // analyses of its page and of the page before are known and ScanRules says the record needs it.
 class Pool {
   public:
-    Pool(const Steps& steps, int workers) : m_steps(steps), m_pages(static_cast<size_t>(steps.count)) {
-        m_threads.reserve(static_cast<size_t>(workers));
+    Pool(const Steps& steps, int workers)
+        : m_steps(steps), m_pages(static_cast<size_t>(steps.count)), m_working(workers) {
         for (int i = 0; i < workers; ++i)
-            m_threads.emplace_back([this] { work(); });
+            internal::AnalysisThreads::start([this] { work(); });
     }
 
     ~Pool() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
+        std::unique_lock lock(m_mutex);
+        m_stop = true;
         m_workReady.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
+        m_resultReady.wait(lock, [&] { return m_working == 0; });
     }
 
     Pool(const Pool&) = delete;
@@ -105,8 +105,33 @@ class Pool {
             queueShowThrough(index);
     }
 
+    // One worker: prepares its thread, then takes tasks until the pool stops or a step fails.
     void work() {
         std::unique_lock lock(m_mutex);
+        if (m_steps.prepare && !m_error) {
+            lock.unlock();
+            try {
+                m_steps.prepare();
+            } catch (...) {
+                lock.lock();
+                fail();
+            }
+            if (!lock.owns_lock())
+                lock.lock();
+        }
+        takeTasks(lock);
+        --m_working;
+        m_resultReady.notify_all();
+    }
+
+    void fail() {
+        if (!m_error)
+            m_error = std::current_exception();
+        m_workReady.notify_all();
+        m_resultReady.notify_all();
+    }
+
+    void takeTasks(std::unique_lock<std::mutex>& lock) {
         for (;;) {
             m_workReady.wait(lock, [&] {
                 return m_stop || m_error || !m_showThroughQueue.empty() || m_nextAnalysis < m_steps.count;
@@ -136,9 +161,7 @@ class Pool {
             } catch (...) {
                 if (!lock.owns_lock())
                     lock.lock();
-                if (!m_error)
-                    m_error = std::current_exception();
-                m_workReady.notify_all();
+                fail();
             }
             m_resultReady.notify_all();
         }
@@ -153,7 +176,7 @@ class Pool {
     int m_nextAnalysis = 0;
     bool m_stop = false;
     std::exception_ptr m_error;
-    std::vector<std::thread> m_threads; // last: started once everything above exists
+    int m_working; // workers started and not yet returned; last: they start once all above exists
 };
 
 } // namespace

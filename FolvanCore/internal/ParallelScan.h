@@ -9,7 +9,7 @@
 
 namespace folvan {
 
-// Runs the scan of a document's pages: the analyses on a pool of worker threads, the rules of
+// Runs the scan of a document's pages: the analyses on the program's analysis threads, the rules of
 // ScanRules in page order on the calling thread. The result is the one of the plain sequential
 // scan, whatever the number of threads and the order in which the analyses finish.
 namespace ParallelScan {
@@ -20,6 +20,9 @@ struct Steps {
     std::function<std::optional<Analysis>(int index)> analyse;
     // The show-through test of one page; called only for the pages whose record depends on it.
     std::function<bool(int index)> showThrough;
+    // Optional: readies a thread for the steps above; called once on every thread that runs them,
+    // before it runs any. An exception it throws ends the scan like one of a step.
+    std::function<void()> prepare;
 };
 
 // progress(n, count) is called on the calling thread, once per page, in page order: (1, count) at

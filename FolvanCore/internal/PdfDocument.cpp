@@ -104,7 +104,7 @@ constexpr size_t maxTreeDepth = 64;
 constexpr int treeFanout = 32;
 
 [[noreturn]] void damagedTree() {
-    throw Error(FZ_ERROR_GENERIC, "damaged page tree");
+    throw mupdf::Error(FZ_ERROR_GENERIC, "damaged page tree");
 }
 
 // Whether a kid of the page tree is an inner node, by MuPDF's own rule.
@@ -227,7 +227,7 @@ class PdfDocument::View {
         replacePageTree(m_ctx, m_doc, pages);
         m_count = int(pages.size());
         if (budget.exceeded())
-            throw Error(FZ_ERROR_MEMORY, "over budget");
+            throw mupdf::Error(FZ_ERROR_MEMORY, "over budget");
     }
 
     fz_context* ctx() const { return m_ctx; }
@@ -319,7 +319,7 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path) {
         if (count <= 0)
             throw DossierError(DossierError::Code::empty);
         document->m_count = count;
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         throw DossierError(DossierError::Code::unreadable);
     }
     return document;
@@ -354,7 +354,7 @@ std::optional<PdfDocument::PageBox> PdfDocument::pageBox(int number) const {
             rotation += 360;
         rotation = (rotation + 45) / 90 * 90 % 360;
         return PageBox{QRectF(QPointF(box.x0, box.y0), QPointF(box.x1, box.y1)), rotation};
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         return std::nullopt;
     }
 }
