@@ -6,6 +6,7 @@
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -16,11 +17,18 @@
 
 namespace folvan {
 
+// A file path as the file system holds it: bytes, which need not be UTF-8.
+struct NativePath {
+    QByteArray bytes;
+};
+
 // One opened scan. Owns the document; its pages stay valid while the dossier lives.
 // Every const operation may be called from any thread.
 class Dossier {
   public:
     explicit Dossier(const QString& path); // throws DossierError
+    // Opens the file of any name the file system accepts; url() is the name as text, for showing.
+    explicit Dossier(const NativePath& path); // throws DossierError
 
     QString url() const { return m_url; }
     int count() const;
