@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "ExclusiveCopy.h"
 #include "ImageProviders.h"
+#include "ModelHarness.h"
 #include "PageImages.h"
 
 #include <FolvanCore/FileWriteError.h>
@@ -120,8 +121,10 @@ TEST(ImageProviders, ServeStoredThumbnailsByIndex) {
     EXPECT_TRUE(provider.requestImage("x/1", &size, {}).isNull());
 
     PreviewProvider previews(images);
-    EXPECT_TRUE(previews.requestImage("3/1050/1", &size, {}).isNull()) << "no dossier open";
-    EXPECT_TRUE(previews.requestImage("3", &size, {}).isNull());
+    bool ready = true;
+    EXPECT_TRUE(test::awaitImage(previews, "3/1050/1", {}, &ready).isNull()) << "no dossier open";
+    EXPECT_FALSE(ready) << "rendered off the asking thread";
+    EXPECT_TRUE(test::awaitImage(previews, "3").isNull());
 }
 
 } // namespace
