@@ -20,10 +20,6 @@ QString messageFor(DossierError::Code code) {
 }
 } // namespace
 
-DossierError::DossierError(Code code) : m_code(code), m_utf8(messageFor(code).toUtf8()) {}
-
-QString DossierError::message() const {
-    return messageFor(m_code);
-}
+DossierError::DossierError(Code code) : Error(messageFor(code)), m_code(code) {}
 
 } // namespace folvan

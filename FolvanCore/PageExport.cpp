@@ -163,7 +163,7 @@ void exportTo(const std::vector<ExportItem>& items, const QString& path) {
     ExclusiveFile file(path);
     try {
         Export(items).writeTo(file);
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         throw FileWriteError(FileWriteError::Code::unknown, path);
     } catch (const std::bad_alloc&) {
         throw FileWriteError(FileWriteError::Code::unknown, path);

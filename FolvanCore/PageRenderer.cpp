@@ -90,7 +90,7 @@ QImage image(const PdfPage& page, int rotation, double skew, double longEdge) {
     image.fill(Qt::white); // opaque: the fourth byte, MuPDF's alpha, stays 255 as RGB32 wants
     try {
         draw(page, rotation, skew, fz_device_bgr, true, size, int(image.bytesPerLine()), image.bits());
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         return {};
     }
     return image;
@@ -106,7 +106,7 @@ GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge) 
         return image;
     try {
         draw(page, rotation, skew, fz_device_gray, false, size, size.width(), image.pixels.data());
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(255));
     }
     return image;

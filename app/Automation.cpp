@@ -166,7 +166,9 @@ bool Automation::stageIs(const QString& stage) const {
     return key && QString::fromLatin1(key).compare(stage, Qt::CaseInsensitive) == 0;
 }
 
-bool Automation::busy() const { return m_model && m_model->property("busy").toBool(); }
+bool Automation::busy() const {
+    return m_model && m_model->property("busy").toBool();
+}
 
 QWindow* Automation::keyWindow() const {
     QWindow* focus = QGuiApplication::focusWindow();

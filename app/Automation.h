@@ -34,7 +34,7 @@ namespace folvan {
 class Automation : public QObject {
     Q_OBJECT
 
-public:
+  public:
     Automation(QJsonObject script, QQuickWindow* window, QObject* model, QObject* parent = nullptr);
 
     static QString variable() { return QStringLiteral("FOLVAN_AUTOMATION"); }
@@ -44,11 +44,11 @@ public:
 
     void start();
 
-signals:
+  signals:
     // 0 after the last step, 2 when a step failed or timed out.
     void finished(int code);
 
-private:
+  private:
     void tick();
     // True when the step is done; throws std::runtime_error when it failed.
     bool run(const QJsonObject& step);

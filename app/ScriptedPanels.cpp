@@ -6,7 +6,9 @@ namespace folvan {
 
 ScriptedPanels::ScriptedPanels(QJsonObject answers) : m_answers(std::move(answers)) {}
 
-QString ScriptedPanels::choosePdf() { return m_answers.value(QStringLiteral("pdf")).toString(); }
+QString ScriptedPanels::choosePdf() {
+    return m_answers.value(QStringLiteral("pdf")).toString();
+}
 
 QString ScriptedPanels::chooseFolder(const QString&, const QString&) {
     return m_answers.value(QStringLiteral("folder")).toString();
@@ -16,6 +18,8 @@ QString ScriptedPanels::chooseSaveJson(const QString&) {
     return m_answers.value(QStringLiteral("json")).toString();
 }
 
-void ScriptedPanels::reveal(const QStringList& paths) { m_revealed << paths; }
+void ScriptedPanels::reveal(const QStringList& paths) {
+    m_revealed << paths;
+}
 
 } // namespace folvan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformServices.h"
+#include "platform/PlatformServices.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -11,7 +11,7 @@ namespace folvan {
 // for the desktop. Keys of the answers: "pdf", "folder", "json" (a missing key is a cancelled
 // panel). Files shown in the file manager are only recorded.
 class ScriptedPanels : public PlatformServices {
-public:
+  public:
     explicit ScriptedPanels(QJsonObject answers);
 
     QString choosePdf() override;
@@ -21,7 +21,7 @@ public:
 
     QStringList revealed() const { return m_revealed; }
 
-private:
+  private:
     QJsonObject m_answers;
     QStringList m_revealed;
 };

@@ -1,9 +1,9 @@
 #include "Shell.h"
 
-#include "ImageProviders.h"
-#include "NameEditor.h"
-#include "Palette.h"
-#include "Theme.h"
+#include "model/ImageProviders.h"
+#include "model/NameEditor.h"
+#include "qml/Palette.h"
+#include "qml/Theme.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
@@ -15,9 +15,10 @@ namespace folvan {
 
 Shell::Shell(PlatformServices& platform, const QString& logFolder, const QString& version, QObject* parent)
     : QObject(parent), m_model(&platform), m_windowSettings(&platform, logFolder, version),
-      m_sheetSettings(&platform, logFolder, version), m_banner(&m_updater),
-      m_engine(std::make_unique<QQmlApplicationEngine>()) {
+      m_sheetSettings(&platform, logFolder, version), m_updater(Updater::Setup::running(version)),
+      m_banner(&m_updater), m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerTypes();
+    m_model.setVersion(version);
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("appModel"), &m_model);
     context->setContextProperty(QStringLiteral("updater"), m_banner.data());
@@ -36,8 +37,10 @@ void Shell::registerTypes() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* uri = "Folvan";
-        qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel", QStringLiteral("The shell owns the model"));
-        qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel", QStringLiteral("Part of the model"));
+        qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel",
+                                             QStringLiteral("The shell owns the model"));
+        qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel",
+                                                  QStringLiteral("Part of the model"));
         qmlRegisterUncreatableType<OutputListModel>(uri, 1, 0, "OutputListModel",
                                                     QStringLiteral("Part of the model"));
         qmlRegisterType<NameEditor>(uri, 1, 0, "NameEditor");

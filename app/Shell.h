@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppModel.h"
-#include "FileDrag.h"
-#include "OpenFileRouter.h"
-#include "SettingsController.h"
-#include "Updater.h"
+#include "model/AppModel.h"
+#include "model/SettingsController.h"
+#include "platform/FileDrag.h"
+#include "platform/OpenFileRouter.h"
+#include "update/Updater.h"
 
 #include <QList>
 #include <QObject>
@@ -28,9 +28,10 @@ class PlatformServices;
 class Shell : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // logFolder: where the corrections log lives; version: the application's version, "" when unknown.
-    Shell(PlatformServices& platform, const QString& logFolder, const QString& version, QObject* parent = nullptr);
+    Shell(PlatformServices& platform, const QString& logFolder, const QString& version,
+          QObject* parent = nullptr);
     ~Shell() override;
 
     AppModel& model() { return m_model; }
@@ -58,7 +59,7 @@ public:
 
     static void registerTypes();
 
-private:
+  private:
     AppModel m_model;
     OpenFileRouter m_router;
     SettingsController m_windowSettings;

@@ -1,10 +1,10 @@
-#include "AppInfo.h"
-#include "Appearance.h"
 #include "Automation.h"
-#include "DesktopPlatform.h"
 #include "ScriptedPanels.h"
 #include "Shell.h"
-#include "SingleInstance.h"
+#include "platform/AppInfo.h"
+#include "platform/Appearance.h"
+#include "platform/DesktopPlatform.h"
+#include "platform/SingleInstance.h"
 
 #include <FolvanCore/CorrectionLog.h>
 
@@ -34,8 +34,9 @@ QStringList commandLineFiles(const QStringList& arguments) {
     return files;
 }
 
-// The settings show no version when the bundle has none ("?" is what the log records then).
-QString shownVersion() {
+// The application's version from its bundle, read once here for everything that shows, logs or
+// compares it; "" when the bundle has none.
+QString bundleVersion() {
     const QString version = AppInfo::version();
     return version == QStringLiteral("?") ? QString() : version;
 }
@@ -45,7 +46,8 @@ QString shownVersion() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvan"));
-    QApplication::setApplicationVersion(QStringLiteral(FOLVAN_VERSION));
+    const QString version = bundleVersion();
+    QApplication::setApplicationVersion(version);
     QApplication::setDesktopFileName(QStringLiteral("folvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folvan.png")));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -68,7 +70,7 @@ int main(int argc, char* argv[]) {
     else
         platform = std::make_unique<DesktopPlatform>();
 
-    Shell shell(*platform, CorrectionLog::defaultFolder(), shownVersion());
+    Shell shell(*platform, CorrectionLog::defaultFolder(), version);
     shell.openFiles(files); // parked until the window has appeared
     QObject::connect(&instance, &SingleInstance::filesReceived, &shell, [&shell](const QStringList& paths) {
         shell.openFiles(paths);

@@ -9,10 +9,10 @@
 //   progress reports: 10
 //   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
-#include "AppModel.h"
-#include "ImageProviders.h"
-#include "PageListModel.h"
-#include "PlatformServices.h"
+#include "model/AppModel.h"
+#include "model/ImageProviders.h"
+#include "model/PageListModel.h"
+#include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
 #include "support/TestPdf.h"

@@ -190,7 +190,7 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
         if (count <= 0)
             throw DossierError(DossierError::Code::empty);
         document->m_count = count;
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         throw DossierError(DossierError::Code::unreadable);
     }
     return document;
@@ -225,7 +225,7 @@ std::optional<PdfDocument::PageBox> PdfDocument::pageBox(int number) const {
             rotation += 360;
         rotation = (rotation + 45) / 90 * 90 % 360;
         return PageBox{QRectF(QPointF(box.x0, box.y0), QPointF(box.x1, box.y1)), rotation};
-    } catch (const Error&) {
+    } catch (const mupdf::Error&) {
         return std::nullopt;
     }
 }

@@ -6,8 +6,8 @@
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
-#include <FolvanCore/Dossier.h>
 #include <FolvanCore/DocumentType.h>
+#include <FolvanCore/Dossier.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,12 +53,15 @@ QByteArray threePageScan() {
     return imagePdf(pages, dpi, 70);
 }
 
-QJsonObject step(const char* key, const QJsonValue& value) { return QJsonObject{{key, value}}; }
+QJsonObject step(const char* key, const QJsonValue& value) {
+    return QJsonObject{{key, value}};
+}
 
 // Names the current page through the document menu's last entry and the name sheet.
 void rename(QJsonArray& steps, const QString& name, const QString& screenshot = {}) {
-    steps << step("click", "documentMenuButton") << step("waitItem", "renameItem") << step("click", "renameItem")
-          << step("waitItem", "nameField") << step("key", "Ctrl+A") << step("type", name);
+    steps << step("click", "documentMenuButton") << step("waitItem", "renameItem")
+          << step("click", "renameItem") << step("waitItem", "nameField") << step("key", "Ctrl+A")
+          << step("type", name);
     if (!screenshot.isEmpty())
         steps << step("sleep", 300) << step("screenshot", screenshot);
     steps << step("key", "Return") << step("waitGone", "nameField");
@@ -70,7 +73,7 @@ struct FolvanRun {
 };
 
 FolvanRun runFolvan(const QStringList& arguments, const QJsonObject& script, const QString& dataHome,
-              const QString& scratch) {
+                    const QString& scratch) {
     const QString scriptPath = QDir(scratch).filePath(QStringLiteral("script-%1.json").arg(qHash(arguments)));
     QFile file(scriptPath);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -130,13 +133,14 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
         steps << step("sleep", 300) << step("screenshot", shot("result.png"));
     steps << step("quit", true);
 
-    const FolvanRun review = runFolvan({scan}, {{"panels", QJsonObject{{"folder", out}}}, {"steps", steps}}, dataHome,
-                                 scratch.path());
+    const FolvanRun review = runFolvan({scan}, {{"panels", QJsonObject{{"folder", out}}}, {"steps", steps}},
+                                       dataHome, scratch.path());
     ASSERT_EQ(review.exitCode, 0) << review.output.toStdString();
 
     // The two documents, named after the vehicle, each with its one page.
     QStringList written = QDir(out).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"12 DUPONT AB-123-CD - Contrat.pdf", "12 DUPONT AB-123-CD - Facture.pdf"}));
+    EXPECT_EQ(written,
+              (QStringList{"12 DUPONT AB-123-CD - Contrat.pdf", "12 DUPONT AB-123-CD - Facture.pdf"}));
     for (const QString& name : written)
         EXPECT_EQ(Dossier(QDir(out).filePath(name)).count(), 1) << name.toStdString();
 

@@ -3,8 +3,8 @@
 // Shared by the model's test executables: one application object for the event loop, a scripted
 // desktop, and a private data folder so the real corrections log of the user is never touched.
 
-#include "AppModel.h"
-#include "PlatformServices.h"
+#include "model/AppModel.h"
+#include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 
 // A loaded main window over a model, on the offscreen platform, for the screens' tests.
 
-#include "Appearance.h"
 #include "ItemFinder.h"
 #include "ScriptedPanels.h"
 #include "Shell.h"
+#include "platform/Appearance.h"
 #include "support/PrintQt.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ namespace folvan::testing {
 // The widgets application the shell needs (panels): made once per test program, destroyed when
 // the tests end, before the program's static objects go.
 class ApplicationEnvironment : public ::testing::Environment {
-public:
+  public:
     void TearDown() override { application().reset(); }
 
     static std::unique_ptr<QApplication>& application() {
@@ -57,7 +57,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
 }
 
 class ScreenFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ensureApplication();
         ASSERT_TRUE(logDir.isValid());

@@ -1,0 +1,22 @@
+#pragma once
+
+// Every public header of the core.
+#include "FolvanCore/Analysis.h"
+#include "FolvanCore/Analyzer.h"
+#include "FolvanCore/Classifier.h"
+#include "FolvanCore/Correction.h"
+#include "FolvanCore/CorrectionLog.h"
+#include "FolvanCore/DocumentType.h"
+#include "FolvanCore/Dossier.h"
+#include "FolvanCore/DossierError.h"
+#include "FolvanCore/Error.h"
+#include "FolvanCore/ExclusiveFile.h"
+#include "FolvanCore/FileWriteError.h"
+#include "FolvanCore/GrayImage.h"
+#include "FolvanCore/Naming.h"
+#include "FolvanCore/OutputPdf.h"
+#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/PageState.h"
+#include "FolvanCore/PdfPage.h"
+#include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/Straighten.h"

@@ -1,0 +1,32 @@
+#include "model/ExclusiveCopy.h"
+
+#include <FolvanCore/ExclusiveFile.h>
+#include <FolvanCore/FileWriteError.h>
+
+#include <QFile>
+
+namespace folvan {
+
+namespace {
+constexpr qint64 chunkSize = 1 << 20;
+}
+
+void copyExclusive(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw FileWriteError(FileWriteError::Code::unknown, target,
+                             QStringLiteral("le fichier d’origine est introuvable ou illisible"));
+    }
+    ExclusiveFile out(target);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(chunkSize);
+        if (chunk.isEmpty()) {
+            throw FileWriteError(FileWriteError::Code::unknown, target,
+                                 QStringLiteral("la lecture du fichier d’origine a échoué"));
+        }
+        out.write(chunk);
+    }
+    out.commit();
+}
+
+} // namespace folvan

@@ -1,0 +1,108 @@
+#include "model/NameEditor.h"
+
+#include "model/AppModel.h"
+
+#include <FolvanCore/Naming.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace folvan {
+
+namespace {
+bool sameIgnoringCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+NameEditor::NameEditor(QObject* parent) : QObject(parent) {}
+
+void NameEditor::setModel(AppModel* model) {
+    if (model == m_model)
+        return;
+    m_model = model;
+    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    setName(page ? page->type : QString());
+    emit modelChanged();
+    emit nameChanged();
+}
+
+void NameEditor::setName(const QString& name) {
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+void NameEditor::setAll(bool all) {
+    if (all == m_all)
+        return;
+    m_all = all;
+    emit allChanged();
+}
+
+void NameEditor::setConfirm(bool confirm) {
+    if (confirm == m_confirm)
+        return;
+    m_confirm = confirm;
+    emit confirmChanged();
+}
+
+int NameEditor::groupCount() const {
+    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    if (!page || page->type.isEmpty())
+        return 1;
+    const auto& pages = m_model->pages();
+    return static_cast<int>(std::count_if(pages.begin(), pages.end(), [&](const PageState& other) {
+        return sameIgnoringCase(other.type, page->type);
+    }));
+}
+
+QString NameEditor::trimmedName() const {
+    return Naming::trimmed(m_name);
+}
+
+bool NameEditor::valid() const {
+    return Naming::valid(trimmedName());
+}
+
+QString NameEditor::preview() const {
+    if (!valid())
+        return QStringLiteral("Saisissez un nom de document valide.");
+    return Naming::fileName(m_model ? m_model->vehicle() : QString(), trimmedName());
+}
+
+bool NameEditor::renamesGroup() const {
+    return m_all && groupCount() > 1;
+}
+
+void NameEditor::validate() {
+    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    if (!page)
+        return;
+    std::set<int> renamed;
+    for (const PageState& other : m_model->pages()) {
+        if (other.index == page->index || (renamesGroup() && sameIgnoringCase(other.type, page->type)))
+            renamed.insert(other.index);
+    }
+    const QString name = trimmedName();
+    for (const PageState& other : m_model->pages()) {
+        if (renamed.count(other.index) || other.excluded)
+            continue;
+        if (sameIgnoringCase(other.type, name)) {
+            setConfirm(true);
+            return;
+        }
+    }
+    apply();
+}
+
+void NameEditor::apply() {
+    if (!m_model)
+        return;
+    m_model->setType(trimmedName(), renamesGroup());
+    emit applied();
+}
+
+} // namespace folvan

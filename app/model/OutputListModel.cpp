@@ -1,0 +1,63 @@
+#include "model/OutputListModel.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace folvan {
+
+OutputListModel::OutputListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int OutputListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_outputs.size());
+}
+
+QVariant OutputListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const OutputPdf& output = m_outputs[static_cast<size_t>(index.row())];
+    switch (role) {
+    case PathRole:
+        return output.url;
+    case UrlRole:
+        return QUrl::fromLocalFile(output.url);
+    case FileNameRole:
+        return QFileInfo(output.url).fileName();
+    case PagesRole:
+        return output.pages;
+    case PagesLabelRole:
+        return output.pages + QStringLiteral(" du scan");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OutputListModel::roleNames() const {
+    return {{PathRole, "path"},
+            {UrlRole, "url"},
+            {FileNameRole, "fileName"},
+            {PagesRole, "pages"},
+            {PagesLabelRole, "pagesLabel"}};
+}
+
+QVariantMap OutputListModel::get(int row) const {
+    QVariantMap result;
+    if (row < 0 || row >= rowCount())
+        return result;
+    const QHash<int, QByteArray> names = roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+        result.insert(QString::fromUtf8(it.value()), data(index(row), it.key()));
+    return result;
+}
+
+void OutputListModel::setOutputs(const std::vector<OutputPdf>& outputs) {
+    if (outputs == m_outputs)
+        return;
+    const bool countChanges = outputs.size() != m_outputs.size();
+    beginResetModel();
+    m_outputs = outputs;
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+} // namespace folvan

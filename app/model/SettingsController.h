@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+namespace folvan {
+
+class PlatformServices;
+
+// What the corrections settings show and do: the count of logged corrections (a copy, read
+// anew on refresh), the export to a JSON file chosen in a save panel, and the clearing of the log.
+// One controller per settings view, so the window and the sheet keep their own message.
+class SettingsController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY countChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged) // "" = none
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+
+  public:
+    // folder: where the log lives; version: the application's version, empty when unknown.
+    SettingsController(PlatformServices* platform, QString folder, QString version,
+                       QObject* parent = nullptr);
+
+    int count() const { return m_count; }
+    QString countText() const { return countText(m_count); }
+    QString message() const { return m_message; }
+    QString versionText() const;
+
+    // Reads the count again (the view appears).
+    Q_INVOKABLE void refresh();
+    // The view is built afresh: count read again, no message.
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void exportLog();
+    Q_INVOKABLE void clear();
+
+    static QString countText(int count);
+    static QString proposedName(const QDate& today);
+
+  signals:
+    void countChanged();
+    void messageChanged();
+
+  private:
+    void setCount(int count);
+    void setMessage(const QString& message);
+
+    PlatformServices* m_platform;
+    QString m_folder;
+    QString m_version;
+    int m_count = 0;
+    QString m_message;
+};
+
+} // namespace folvan

@@ -1,0 +1,99 @@
+#include "platform/DesktopPlatform.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace folvan {
+
+namespace {
+
+constexpr int fileManagerTimeoutMs = 5000;
+
+// Qt's own panels: they follow the application's light palette whatever the desktop theme.
+void prepare(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::ApplicationModal);
+}
+
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString chosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+bool showInFileManager(const QStringList& paths) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QStringList uris;
+    for (const QString& path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, fileManagerTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+QString DesktopPlatform::choosePdf() {
+    QFileDialog dialog(nullptr, QStringLiteral("Ouvrir un PDF"), documentsFolder(),
+                       QStringLiteral("Documents PDF (*.pdf *.PDF)"));
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return chosen(dialog);
+}
+
+QString DesktopPlatform::chooseFolder(const QString& message, const QString& button) {
+    QFileDialog dialog(nullptr, message, documentsFolder());
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::Accept, button);
+    return chosen(dialog);
+}
+
+QString DesktopPlatform::chooseSaveJson(const QString& proposedName) {
+    QFileDialog dialog(nullptr, QStringLiteral("Exporter mes corrections"), documentsFolder(),
+                       QStringLiteral("JSON (*.json)"));
+    prepare(dialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.selectFile(proposedName);
+    return chosen(dialog);
+}
+
+void DesktopPlatform::reveal(const QStringList& paths) {
+    if (paths.isEmpty() || showInFileManager(paths))
+        return;
+    for (const QUrl& folder : parentFolders(paths))
+        QDesktopServices::openUrl(folder);
+}
+
+QList<QUrl> DesktopPlatform::parentFolders(const QStringList& paths) {
+    QList<QUrl> folders;
+    for (const QString& path : paths) {
+        const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+} // namespace folvan

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace folvan {
+
+// One running Folvan per user: the first instance listens on a local socket; a later launch
+// hands its files to it and exits. The message is the list of absolute file paths, one per
+// line, in UTF-8.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
+
+    // Sends the files to a running instance. True when one received them (possibly an empty
+    // list), false when none is running.
+    bool handOver(const QStringList& paths) const;
+    // Starts listening; false when the socket cannot be created.
+    bool listen();
+
+    static QString defaultName();
+
+  signals:
+    // Files received from a later launch (the list may be empty: the launch only asks for the
+    // window to come forward).
+    void filesReceived(const QStringList& paths);
+
+  private:
+    void receive();
+
+    QString m_name;
+    QLocalServer m_server;
+};
+
+} // namespace folvan

@@ -1,0 +1,402 @@
+// The model on real dossiers: turning pages with their thumbnails and title reading, previews,
+// reading a scan, generating and saving, with an event loop.
+
+#include "app/ModelHarness.h"
+#include "model/ImageProviders.h"
+#include "model/PageImages.h"
+#include "model/PageListModel.h"
+
+#include "support/ScanGenerator.h"
+#include "support/TestPdf.h"
+
+#include <FolvanCore/CorrectionLog.h>
+#include <FolvanCore/DocumentType.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+
+namespace {
+
+PageState page(int index, const QString& type, bool excluded = false) {
+    return PageState(index, type, excluded, false, 0, 0);
+}
+
+class AppModelFilesTest : public ::testing::Test, public test::ModelFixture {
+  protected:
+    // A four-page A4 portrait scan without text.
+    QString plainScan() {
+        return folvan::testing::writeFile(
+            files.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+            folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
+    }
+    void loadPlain(std::vector<PageState> pages) {
+        model->applyScan(std::make_shared<Dossier>(plainScan()), std::move(pages), {}, "TRACTEUR 12");
+    }
+    const PageState& record(int index) const {
+        for (const PageState& p : model->pages()) {
+            if (p.index == index)
+                return p;
+        }
+        throw std::out_of_range("no page with that index");
+    }
+    QTemporaryDir files;
+};
+
+TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) {
+    loadPlain({page(0, "Kbis"), page(1, "Facture"), page(2, "Mandat")});
+    model->setSelection(1);
+    QSignalSpy thumbs(model.get(), &AppModel::thumbsChanged);
+    QSignalSpy rows(model->pageList(), &QAbstractItemModel::dataChanged);
+
+    model->rotate(-90);
+    EXPECT_EQ(record(1).rotation, 270);
+    ASSERT_EQ(thumbs.count(), 1);
+    EXPECT_EQ(thumbs[0][0].toInt(), 1);
+    ASSERT_TRUE(model->thumbs().contains(1));
+    EXPECT_FALSE(model->thumbs().contains(0));
+    const QImage turned = model->thumbs().value(1);
+    EXPECT_EQ(turned.width(), 240) << "a portrait page turned a quarter lies on its long side";
+    EXPECT_LT(turned.height(), 240);
+    for (const QList<QVariant>& change : rows)
+        EXPECT_EQ(change[0].toModelIndex().row(), 1) << "only the turned page's row changes";
+    const QString source = model->pageList()->get(1)["thumbnail"].toString();
+    EXPECT_TRUE(source.startsWith("image://thumbs/1/")) << source.toStdString();
+
+    model->rotate(90);
+    EXPECT_EQ(record(1).rotation, 0);
+    EXPECT_NE(model->pageList()->get(1)["thumbnail"].toString(), source)
+        << "a new revision for the new image";
+    EXPECT_EQ(model->thumbs().value(1).height(), 240);
+    for (int turn = 0; turn < 4; ++turn)
+        model->rotate(90);
+    EXPECT_EQ(record(1).rotation, 0);
+    model->rotate(270);
+    model->rotate(90);
+    EXPECT_EQ(record(1).rotation, 0) << "270 + 90 wraps to 0";
+    EXPECT_FALSE(model->busy()) << "a named page is not read again";
+    EXPECT_EQ(model->status(), QString());
+}
+
+TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
+    loadPlain({page(0, "Kbis"), page(1, "Facture")});
+    model->rotate(90);
+    ThumbnailProvider thumbs(model->images());
+    PreviewProvider previews(model->images());
+    QSize size;
+    const QString id =
+        model->pageList()->get(0)["thumbnail"].toString().mid(QStringLiteral("image://thumbs/").size());
+    EXPECT_EQ(thumbs.requestImage(id, &size, {}).size(), QSize(240, model->thumbs().value(0).height()));
+
+    const QString preview = model->currentMap()["preview"].toString();
+    ASSERT_TRUE(preview.startsWith("image://preview/0/1050/")) << preview.toStdString();
+    const QImage image = test::awaitImage(previews, preview.mid(QStringLiteral("image://preview/").size()));
+    EXPECT_EQ(image.width(), 1050) << "rendered turned, at the long edge of the id";
+    EXPECT_LT(image.height(), 1050);
+}
+
+TEST_F(AppModelFilesTest, PageThatCannotBeRenderedLosesItsThumbnailButTurns) {
+    QImage thumb(10, 10, QImage::Format_RGB32);
+    model->applyScan(std::make_shared<Dossier>(plainScan()), {page(9, "Kbis")}, {{9, thumb}}, "A");
+    ASSERT_TRUE(model->pageList()->get(0)["hasThumbnail"].toBool());
+    model->rotate(90);
+    EXPECT_EQ(record(9).rotation, 90);
+    EXPECT_FALSE(model->thumbs().contains(9));
+    EXPECT_EQ(model->pageList()->get(0)["thumbnail"].toString(), QString());
+}
+
+TEST_F(AppModelFilesTest, TurningAnExcludedPageReadsNoTitle) {
+    loadPlain({page(0, "", true)});
+    model->rotate(90);
+    EXPECT_EQ(record(0).rotation, 90);
+    EXPECT_FALSE(model->busy());
+    EXPECT_EQ(model->status(), QString());
+}
+
+TEST_F(AppModelFilesTest, TurningAnUnnamedPageReadsItsTitleWhileBusy) {
+    loadPlain({page(0, ""), page(1, "Facture")});
+    QSignalSpy status(model.get(), &AppModel::statusChanged);
+    model->rotate(90);
+    EXPECT_TRUE(model->busy());
+    EXPECT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
+    EXPECT_FALSE(model->canGenerate());
+
+    // Dropped while the title is read: turning, opening.
+    model->rotate(90);
+    model->open(files.filePath("other.pdf"));
+    EXPECT_EQ(record(0).rotation, 90);
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    // Allowed: naming and discarding.
+    model->toggleExcluded();
+    model->toggleExcluded();
+
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->status(), QString());
+    EXPECT_EQ(status.count(), 2);
+    EXPECT_EQ(record(0).type, QString()) << "a page without text stays without a name";
+}
+
+TEST_F(AppModelFilesTest, MissingRecognitionModelIsReportedWhenOpening) {
+    loadPlain({page(0, "Kbis")});
+    model->setStage(AppModel::Stage::Result);
+    const QTemporaryDir noModels;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", noModels.path().toUtf8());
+    model->open(plainScan());
+    const bool idle = test::waitUntilIdle(*model);
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(model->error(), QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_EQ(model->pages().size(), 1u);
+}
+
+// A scan whose pages are sample documents scanned a quarter turn clockwise: each reads upright
+// at rotation 270.
+QString turnedDocuments(const QString& folder, const QStringList& types) {
+    std::vector<QImage> pages;
+    for (const QString& type : types) {
+        for (const folvan::testing::SampleDocument& sample : folvan::testing::sampleDocuments()) {
+            if (sample.type == type)
+                pages.push_back(
+                    folvan::testing::scanned(folvan::testing::typesetPage(sample.text, 150), 90, 0, 7));
+        }
+    }
+    return folvan::testing::writeFile(folder, "documents.pdf", folvan::testing::imagePdf(pages, 150));
+}
+
+TEST_F(AppModelFilesTest, TitleOfATurnedPageNamesItUnlessTheUserDid) {
+    const QString path = turnedDocuments(files.path(), {DocumentType::facture, DocumentType::carteGrise});
+    auto dossier = std::make_shared<Dossier>(path);
+    auto turnedPage = [](int index) { return PageState(index, "", false, false, 180, 0); };
+    model->applyScan(dossier, {turnedPage(0), turnedPage(1), page(5, "Facture")}, {}, "A");
+
+    struct Case {
+        int index;
+        QString type;
+        bool recto;
+    };
+    const Case cases[] = {{0, "Facture (2)", false}, {1, DocumentType::carteGrise, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        model->setSelection(c.index);
+        model->rotate(90);
+        EXPECT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
+        ASSERT_TRUE(test::waitUntilIdle(*model));
+        EXPECT_EQ(record(c.index).rotation, 270);
+        EXPECT_EQ(record(c.index).type, c.type);
+        EXPECT_EQ(record(c.index).recto, c.recto);
+        EXPECT_EQ(model->status(), QString());
+    }
+
+    // Named by the user while the title was read: the user's name stays.
+    model->update(0, [](PageState& p) {
+        p.type.clear();
+        p.rotation = 180;
+    });
+    model->setSelection(0);
+    model->rotate(90);
+    ASSERT_TRUE(model->busy());
+    model->setType("Devis", false);
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(record(0).type, QStringLiteral("Devis"));
+}
+
+TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
+    // A previous generation and save, so that opening from the result screen can be checked.
+    loadPlain({page(0, "Kbis")});
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->stage(), AppModel::Stage::Result);
+    ASSERT_EQ(model->outputs().size(), 1u);
+    model->setError("");
+    const QTemporaryDir saved;
+    platform.folder = saved.path();
+    model->saveAll();
+    ASSERT_TRUE(model->status().startsWith("1 PDF enregistré dans "));
+    const QString statusBefore = model->status();
+
+    const QString path =
+        folvan::testing::writeFile(files.path(), "7-Martin-ab 456 cd.pdf",
+                                   folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
+    std::vector<std::pair<double, QString>> reports;
+    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(),
+                     [&] { reports.emplace_back(model->progress(), model->progressText()); });
+    QSignalSpy outputs(model.get(), &AppModel::outputsChanged);
+    model->open(path);
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->error(), QString());
+
+    const std::vector<std::pair<double, QString>> expected{{0, "7-Martin-ab 456 cd.pdf"},
+                                                           {0, "Analyse de la page 1 sur 4"},
+                                                           {0.25, "Analyse de la page 2 sur 4"},
+                                                           {0.5, "Analyse de la page 3 sur 4"},
+                                                           {0.75, "Analyse de la page 4 sur 4"}};
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    ASSERT_EQ(model->pages().size(), 4u);
+    EXPECT_EQ(model->selection(), model->pages().front().index);
+    EXPECT_EQ(model->vehicle(), QStringLiteral("7 MARTIN AB-456-CD"));
+    EXPECT_EQ(model->sourceName(), QStringLiteral("7-Martin-ab 456 cd.pdf"));
+    EXPECT_EQ(model->thumbs().size(), 4);
+    for (const QImage& thumb : model->thumbs())
+        EXPECT_EQ(thumb.height(), 240);
+    EXPECT_TRUE(model->outputs().empty());
+    EXPECT_EQ(outputs.count(), 1);
+    EXPECT_EQ(model->outputList()->rowCount(), 0);
+    EXPECT_EQ(model->status(), statusBefore) << "opening leaves the status alone";
+    EXPECT_EQ(model->pageList()->rowCount(), 4);
+    EXPECT_TRUE(model->pageList()->get(3)["thumbnail"].toString().startsWith("image://thumbs/3/"));
+}
+
+class GenerationTest : public AppModelFilesTest {
+  protected:
+    // Pages 0 Facture, 1 Kbis (turned by the user), 2 Mandat, 3 excluded by the user.
+    void loadReviewed() {
+        loadPlain({page(0, "Facture"), page(1, "Kbis"), page(2, "Mandat"), page(3, "Kbis")});
+        model->setSelection(1);
+        model->rotate(90);
+        model->setSelection(3);
+        model->toggleExcluded();
+        ASSERT_FALSE(model->busy());
+        ASSERT_TRUE(model->canGenerate());
+    }
+    QStringList logLines() const { return CorrectionLog(dataFolder() + "/Folvan").lines(); }
+    QStringList names() const {
+        QStringList result;
+        for (const OutputPdf& output : model->outputs())
+            result << QFileInfo(output.url).fileName();
+        return result;
+    }
+};
+
+TEST_F(GenerationTest, EachRunWritesANewFolderAndLogsCorrectionsOnce) {
+    loadReviewed();
+    model->generate();
+    EXPECT_TRUE(model->busy());
+    EXPECT_EQ(model->status(), QStringLiteral("Création des PDF…"));
+    EXPECT_FALSE(model->canGenerate());
+    model->setSelection(2);
+    model->toggleExcluded(); // after the job took its copy: not in this run's files
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->error(), QString());
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_EQ(model->status(), QString());
+    EXPECT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis.pdf",
+                                    "TRACTEUR 12 - Mandat.pdf"}));
+    const QString first = QFileInfo(model->outputs().front().url).absolutePath();
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(model->session()).absoluteFilePath());
+    for (const OutputPdf& output : model->outputs())
+        EXPECT_TRUE(QFileInfo::exists(output.url));
+    EXPECT_EQ(model->outputList()->rowCount(), 3);
+    EXPECT_EQ(model->outputList()->get(1)["pagesLabel"].toString(), model->outputs()[1].pages + " du scan");
+    const QStringList logged = logLines();
+    EXPECT_EQ(logged.size(), 2) << "the turned page and the excluded one";
+
+    model->setStage(AppModel::Stage::Review);
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis.pdf"}));
+    const QString second = QFileInfo(model->outputs().front().url).absolutePath();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(QFileInfo::exists(first + "/TRACTEUR 12 - Mandat.pdf")) << "earlier sets stay until teardown";
+    EXPECT_EQ(logLines().size(), 3) << "only the newly excluded page is added";
+
+    model.reset();
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+TEST_F(GenerationTest, FailureKeepsTheReviewAndALogFailureIsSilent) {
+    loadReviewed();
+    // The session folder's place is taken by a file: no output folder can be made.
+    {
+        QFile blocker(model->session());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_TRUE(model->error().startsWith("Impossible de créer le dossier « "))
+        << model->error().toStdString();
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    EXPECT_EQ(model->status(), QString());
+    EXPECT_TRUE(model->outputs().empty());
+    QFile::remove(model->session());
+
+    // The log's folder is a file: nothing can be appended, and nothing is said.
+    model->setError("");
+    {
+        QFile blocker(dataFolder() + "/Folvan");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->error(), QString());
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_EQ(model->outputs().size(), 3u);
+}
+
+TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
+    loadReviewed();
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->outputs().size(), 3u);
+
+    const QTemporaryDir target;
+    platform.folder = target.path();
+    for (int round = 1; round <= 3; ++round) {
+        model->saveAll();
+        EXPECT_EQ(model->status(), QStringLiteral("3 PDF enregistrés dans ") + target.path());
+    }
+    QStringList saved = QDir(target.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(saved, (QStringList{"TRACTEUR 12 - Facture (2).pdf", "TRACTEUR 12 - Facture (3).pdf",
+                                  "TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis (2).pdf",
+                                  "TRACTEUR 12 - Kbis (3).pdf", "TRACTEUR 12 - Kbis.pdf",
+                                  "TRACTEUR 12 - Mandat (2).pdf", "TRACTEUR 12 - Mandat (3).pdf",
+                                  "TRACTEUR 12 - Mandat.pdf"}));
+    QFile original(model->outputs()[1].url);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QFile copy(target.filePath("TRACTEUR 12 - Kbis (3).pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+
+    // The second of three copies fails: the first stays, the third is not tried.
+    ASSERT_TRUE(QFile::remove(model->outputs()[1].url));
+    const QTemporaryDir other;
+    platform.folder = other.path();
+    const QString status = model->status();
+    model->saveAll();
+    EXPECT_EQ(model->error(),
+              QStringLiteral("1 PDF enregistré(s) avant l’interruption. Impossible d’enregistrer le "
+                             "fichier « TRACTEUR 12 - Kbis.pdf » : le fichier d’origine est "
+                             "introuvable ou illisible"));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"TRACTEUR 12 - Facture.pdf"});
+    EXPECT_EQ(model->status(), status);
+
+    model->revealAll();
+    ASSERT_EQ(platform.revealed.size(), 1);
+    EXPECT_EQ(platform.revealed[0],
+              (QStringList{model->outputs()[0].url, model->outputs()[1].url, model->outputs()[2].url}));
+}
+
+TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {
+    const QString path = plainScan();
+    model->open(path);
+    ASSERT_TRUE(model->busy());
+    const QString session = model->session();
+    ASSERT_TRUE(QDir().mkpath(session));
+    model.reset(); // waits for the job; its outcome is never applied
+    EXPECT_FALSE(QFileInfo::exists(session));
+    QCoreApplication::processEvents();
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// The application's small helpers: the version from Info.json, exclusive copies, image providers.
+
+#include "app/ModelHarness.h"
+#include "model/ExclusiveCopy.h"
+#include "model/ImageProviders.h"
+#include "model/PageImages.h"
+#include "platform/AppInfo.h"
+
+#include <FolvanCore/FileWriteError.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+
+namespace {
+
+void write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(AppInfo, VersionIsTheStringInInfoJson) {
+    const QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString version;
+    };
+    const Case cases[] = {
+        {"a string", R"({"CFBundleShortVersionString": "1.4.2", "other": 1})", "1.4.2"},
+        {"a number", R"({"CFBundleShortVersionString": 1.4})", "?"},
+        {"missing key", R"({"version": "1.4.2"})", "?"},
+        {"not JSON", "1.4.2", "?"},
+        {"an array", R"(["1.4.2"])", "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        write(path, c.content);
+        EXPECT_EQ(AppInfo::versionFrom(path), c.version);
+    }
+    EXPECT_EQ(AppInfo::versionFrom(dir.filePath("absent.json")), QStringLiteral("?"));
+    EXPECT_EQ(AppInfo::version(), QStringLiteral("?")) << "no application object, no bundle";
+}
+
+TEST(ExclusiveCopy, CopiesAndNeverReplaces) {
+    const QTemporaryDir dir;
+    const QString source = dir.filePath("source.pdf");
+    QByteArray content(3 * 1024 * 1024 + 17, 'x'); // more than one chunk
+    content[5] = 'y';
+    write(source, content);
+
+    const QString target = dir.filePath("copy.pdf");
+    copyExclusive(source, target);
+    EXPECT_EQ(read(target), content);
+
+    write(target, "theirs");
+    try {
+        copyExclusive(source, target);
+        ADD_FAILURE() << "an existing file was replaced";
+    } catch (const FileWriteError& error) {
+        EXPECT_EQ(error.code(), FileWriteError::Code::fileExists);
+    }
+    EXPECT_EQ(read(target), QByteArray("theirs"));
+
+    // A dangling link counts as taken: following it would write elsewhere.
+    const QString link = dir.filePath("link.pdf");
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.pdf"), link));
+    EXPECT_THROW(copyExclusive(source, link), FileWriteError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere.pdf")));
+}
+
+TEST(ExclusiveCopy, FailuresExplainInFrench) {
+    const QTemporaryDir dir;
+    write(dir.filePath("source.pdf"), "pdf");
+    struct Case {
+        const char* name;
+        QString source;
+        QString target;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing source", dir.filePath("absent.pdf"), dir.filePath("a.pdf"),
+         "Impossible d’enregistrer le fichier « a.pdf » : le fichier d’origine est introuvable ou illisible"},
+        {"missing folder", dir.filePath("source.pdf"), dir.filePath("nowhere/b.pdf"),
+         "Impossible d’enregistrer le fichier « b.pdf » : le dossier n’existe pas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            copyExclusive(c.source, c.target);
+            ADD_FAILURE() << "no failure";
+        } catch (const FileWriteError& error) {
+            EXPECT_EQ(error.code(), FileWriteError::Code::unknown);
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_FALSE(QFile::exists(c.target));
+    }
+}
+
+TEST(ImageProviders, ServeStoredThumbnailsByIndex) {
+    auto images = std::make_shared<PageImages>();
+    QImage thumb(120, 240, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    images->setThumbs({{3, thumb}});
+    ThumbnailProvider provider(images);
+
+    QSize size;
+    EXPECT_EQ(provider.requestImage("3/17", &size, {}), thumb);
+    EXPECT_EQ(size, QSize(120, 240));
+    EXPECT_EQ(provider.requestImage("3/18", &size, QSize(60, 60)).size(), QSize(30, 60));
+    EXPECT_TRUE(provider.requestImage("4/1", &size, {}).isNull());
+    EXPECT_TRUE(provider.requestImage("x/1", &size, {}).isNull());
+
+    PreviewProvider previews(images);
+    bool ready = true;
+    EXPECT_TRUE(test::awaitImage(previews, "3/1050/1", {}, &ready).isNull()) << "no dossier open";
+    EXPECT_FALSE(ready) << "rendered off the asking thread";
+    EXPECT_TRUE(test::awaitImage(previews, "3").isNull());
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "app/ScreenFixture.h"
+#include "platform/OpenFileRouter.h"
+#include "platform/SingleInstance.h"
+
+#include <QSignalSpy>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+
+namespace {
+
+struct Opened {
+    QStringList paths;
+    OpenFileRouter::Open callback() {
+        return [this](const QString& path) { paths << path; };
+    }
+};
+
+} // namespace
+
+TEST(OpenFileRouter, FileOpenedBeforeTheWindowWaitsAndOpensWhenTheHookRuns) {
+    OpenFileRouter router;
+    Opened opened;
+    router.openFiles({"/scans/12 DUPONT.pdf"});
+    EXPECT_EQ(router.pending(), QString("/scans/12 DUPONT.pdf"));
+
+    router.install(opened.callback());
+    EXPECT_EQ(opened.paths, QStringList{"/scans/12 DUPONT.pdf"});
+    EXPECT_FALSE(router.pending().has_value());
+
+    router.openFiles({"/scans/13 MARTIN.pdf"}); // from now on, straight to the model
+    EXPECT_EQ(opened.paths, (QStringList{"/scans/12 DUPONT.pdf", "/scans/13 MARTIN.pdf"}));
+    EXPECT_FALSE(router.pending().has_value());
+}
+
+TEST(OpenFileRouter, OnlyTheLastOfTwoEarlyEventsIsOpened) {
+    OpenFileRouter router;
+    Opened opened;
+    router.openFiles({"/a/first.pdf"});
+    router.openFiles({"/a/second.pdf"});
+    router.install(opened.callback());
+    EXPECT_EQ(opened.paths, QStringList{"/a/second.pdf"});
+}
+
+TEST(OpenFileRouter, OneEventOpensItsFirstPdfOnly) {
+    struct Case {
+        const char* name;
+        QStringList paths;
+        QString opened; // "" = nothing
+    };
+    const Case cases[] = {
+        {"text file then two PDFs", {"/a/notes.txt", "/a/one.pdf", "/a/two.pdf"}, "/a/one.pdf"},
+        {"extension in capitals", {"/a/SCAN.PDF"}, "/a/SCAN.PDF"},
+        {"mixed case extension", {"/a/scan.Pdf"}, "/a/scan.Pdf"},
+        {"zipped PDF", {"/a/scan.pdf.zip"}, ""},
+        {"no PDF at all", {"/a/photo.jpg", "/a/notes.txt"}, ""},
+        {"empty event", {}, ""},
+    };
+    for (const Case& c : cases) {
+        OpenFileRouter router;
+        Opened opened;
+        router.install(opened.callback());
+        router.openFiles(c.paths);
+        EXPECT_EQ(opened.paths, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << c.name;
+    }
+}
+
+TEST(OpenFileRouter, EventWithoutPdfLeavesTheParkedFile) {
+    OpenFileRouter router;
+    router.openFiles({"/a/scan.pdf"});
+    router.openFiles({"/a/notes.txt"});
+    EXPECT_EQ(router.pending(), QString("/a/scan.pdf"));
+}
+
+TEST(OpenFileRouter, DropTakesTheFirstItemOnlyAndOnlyWhenItIsAPdf) {
+    const QUrl pdf = QUrl::fromLocalFile("/a/scan.pdf");
+    const QUrl capitals = QUrl::fromLocalFile("/a/SCAN.PDF");
+    const QUrl image = QUrl::fromLocalFile("/a/photo.png");
+    EXPECT_EQ(OpenFileRouter::droppedPdf({pdf, capitals}), "/a/scan.pdf");
+    EXPECT_EQ(OpenFileRouter::droppedPdf({capitals}), "/a/SCAN.PDF");
+    EXPECT_EQ(OpenFileRouter::droppedPdf({image, pdf}), ""); // the first item decides
+    EXPECT_EQ(OpenFileRouter::droppedPdf({QUrl("https://example.org/scan.pdf")}), "");
+    EXPECT_EQ(OpenFileRouter::droppedPdf({}), "");
+}
+
+TEST(SingleInstance, LaterLaunchHandsItsFilesToTheRunningOne) {
+    folvan::testing::ensureApplication();
+    const QString name = QStringLiteral("folvan-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance later(name);
+    EXPECT_FALSE(later.handOver({"/a/scan.pdf"})) << "nobody runs yet";
+
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::filesReceived);
+    EXPECT_TRUE(later.handOver({"/a/é scan.pdf", "/b/other.pdf"}));
+    ASSERT_TRUE(received.wait(3000));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{"/a/é scan.pdf", "/b/other.pdf"}));
+
+    EXPECT_TRUE(later.handOver({})); // a launch without a file only brings the window forward
+    ASSERT_TRUE(received.wait(3000));
+    EXPECT_EQ(received.at(1).at(0).toStringList(), QStringList());
+}

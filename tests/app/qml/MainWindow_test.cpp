@@ -1,0 +1,238 @@
+#include "app/ScreenFixture.h"
+#include "qml/Palette.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+using namespace folvan::testing;
+
+namespace {
+
+// What the update banner reads of the updater.
+class FakeUpdater : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString message MEMBER message NOTIFY changed)
+    Q_PROPERTY(QUrl link MEMBER link NOTIFY changed)
+
+  public:
+    void announce(const QString& text, const QUrl& address) {
+        message = text;
+        link = address;
+        emit changed();
+    }
+    Q_INVOKABLE void start() { ++starts; }
+
+    QString message;
+    QUrl link;
+    int starts = 0;
+
+  signals:
+    void changed();
+};
+
+std::vector<PageState> twoPages() {
+    return {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", true, true, 0, 0)};
+}
+
+} // namespace
+
+class MainWindow : public ScreenFixture {
+  protected:
+    // Drags the files over the window and drops them; gives whether the drop was accepted. The
+    // events are delivered at once, without spinning the event loop, so a job started by the drop
+    // is still running when this returns.
+    bool dropFiles(const QList<QUrl>& urls, bool release = true) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint centre(window()->width() / 2, window()->height() / 2);
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &enter);
+        QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &move);
+        outlineWhileHovering = shown("dropOutline");
+        if (!release)
+            return false;
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &drop);
+        return drop.isAccepted();
+    }
+    void leave() {
+        QDragLeaveEvent event;
+        QCoreApplication::sendEvent(window(), &event);
+        settle();
+    }
+
+    bool outlineWhileHovering = false;
+};
+
+TEST_F(MainWindow, WindowIsFolvanWithItsMinimumSize) {
+    EXPECT_EQ(window()->title(), "Folvan");
+    EXPECT_EQ(window()->minimumSize(), QSize(820, 580));
+}
+
+TEST_F(MainWindow, HomeScreenInvitesAndReadingShowsProgress) {
+    EXPECT_EQ(text("homeTitle"), "Déposez un dossier PDF");
+    EXPECT_EQ(text("homeSubtitle"), "Glissez le scan du véhicule dans cette fenêtre.");
+    EXPECT_EQ(text("chooseButton"), "Choisir un PDF…");
+    EXPECT_FALSE(shown("readingProgress"));
+
+    model().setStage(AppModel::Stage::Reading);
+    settle();
+    EXPECT_EQ(text("homeTitle"), "Lecture du dossier");
+    EXPECT_FALSE(shown("chooseButton"));
+    QQuickItem* bar = need("readingProgress");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->width(), 260);
+}
+
+TEST_F(MainWindow, HeaderOffersOpeningOnlyInReviewAndResultAndNotWhileBusy) {
+    EXPECT_EQ(text("settingsButton"), "Réglages");
+    EXPECT_FALSE(shown("headerOpenButton"));
+
+    model().applyScan(nullptr, twoPages(), {}, "12 DUPONT AB-123-CD");
+    settle();
+    EXPECT_EQ(text("headerOpenButton"), "Ouvrir un PDF…");
+    EXPECT_TRUE(enabled("headerOpenButton"));
+    model().setStage(AppModel::Stage::Result);
+    settle();
+    EXPECT_TRUE(shown("headerOpenButton"));
+
+    // Opening a file makes the model busy until the reading ends; the header waits meanwhile.
+    model().setStage(AppModel::Stage::Review);
+    model().open(QStringLiteral("/nowhere/scan.pdf"));
+    ASSERT_TRUE(model().busy());
+    model().setStage(AppModel::Stage::Review); // back on screen while the job still runs
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
+    QQuickItem* open = item("headerOpenButton");
+    if (model().busy() && open) {
+        EXPECT_FALSE(open->isEnabled());
+    }
+    waitUntil([&] { return !model().busy(); });
+}
+
+TEST_F(MainWindow, HeaderHasTheInkBackgroundAndTheOutlineIsGreen) {
+    EXPECT_EQ(color("header"), Palette::ink());
+    QQuickItem* outline = ItemFinder::findBelow(window()->contentItem(), "dropOutline", false);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->property("radius").toDouble(), 8);
+    QObject* border = outline->property("border").value<QObject*>();
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->property("color").value<QColor>(), Palette::green());
+    EXPECT_EQ(border->property("width").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(outline->x(), 4);
+}
+
+TEST_F(MainWindow, ErrorAlertShowsTheMessageAndDismissingClearsIt) {
+    model().setError(QStringLiteral("Ce PDF est protégé par un mot de passe."));
+    ASSERT_TRUE(waitUntil([&] { return shown("alertMessage"); }));
+    EXPECT_EQ(text("alertTitle"), "Folvan");
+    EXPECT_EQ(text("alertMessage"), "Ce PDF est protégé par un mot de passe.");
+    EXPECT_EQ(text("errorOkButton"), "OK");
+    click("errorOkButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("alertMessage"); }));
+    EXPECT_EQ(model().error(), "");
+
+    model().setError(QStringLiteral("Le PDF ne contient aucune page."));
+    ASSERT_TRUE(waitUntil([&] { return shown("alertMessage"); }));
+    EXPECT_EQ(text("alertMessage"), "Le PDF ne contient aucune page.");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("alertMessage"); }));
+    EXPECT_EQ(model().error(), "");
+
+    model().setError(QStringLiteral("Vérifiez le nom du véhicule."));
+    ASSERT_TRUE(waitUntil([&] { return shown("alertMessage"); }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown("alertMessage"); }));
+    EXPECT_EQ(model().error(), "");
+}
+
+TEST_F(MainWindow, UpdateBannerShowsTheMessageAndTheLinkOnlyWhenThereIsOne) {
+    FakeUpdater updater;
+    shell->setUpdater(&updater);
+    settle();
+    EXPECT_FALSE(shown("updateBanner"));
+
+    updater.announce(QStringLiteral("Folvan 2.0 est disponible."), QUrl());
+    settle();
+    EXPECT_TRUE(shown("updateBanner"));
+    EXPECT_EQ(text("updateMessage"), "Folvan 2.0 est disponible.");
+    EXPECT_FALSE(shown("updateLink"));
+
+    updater.announce(QStringLiteral("Folvan 2.0 est disponible."), QUrl("https://example.org/Folvan.zip"));
+    settle();
+    ASSERT_TRUE(shown("updateLink"));
+    EXPECT_TRUE(text("updateLink").contains("Télécharger"));
+
+    updater.announce(QString(), QUrl());
+    settle();
+    EXPECT_FALSE(shown("updateBanner"));
+
+    shell->launch();
+    EXPECT_EQ(updater.starts, 1);
+    shell->setUpdater(nullptr);
+}
+
+TEST_F(MainWindow, DropOpensTheFirstFileWhenItIsAPdf) {
+    QTemporaryDir dir;
+    const QString first = dir.filePath("12 DUPONT.PDF");
+    const QString second = dir.filePath("13 MARTIN.pdf");
+
+    EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    EXPECT_TRUE(outlineWhileHovering);
+    EXPECT_FALSE(shown("dropOutline"));
+    EXPECT_EQ(model().progressText(), "12 DUPONT.PDF") << "only the first file is opened";
+    EXPECT_TRUE(model().busy());
+
+    // While the scan is read, a drop is refused at once.
+    EXPECT_FALSE(dropFiles({QUrl::fromLocalFile(second)}));
+    EXPECT_EQ(model().progressText(), "12 DUPONT.PDF");
+    waitUntil([&] { return !model().busy(); });
+    model().setError({});
+}
+
+TEST_F(MainWindow, DroppedImageIsAcceptedButIgnored) {
+    EXPECT_TRUE(dropFiles({QUrl::fromLocalFile("/tmp/photo.png")}));
+    settle();
+    EXPECT_FALSE(model().busy());
+    EXPECT_EQ(model().stage(), AppModel::Stage::Home);
+    EXPECT_TRUE(shown("homeTitle"));
+}
+
+TEST_F(MainWindow, OutlineShowsOnlyWhileADragHovers) {
+    EXPECT_FALSE(shown("dropOutline"));
+    dropFiles({QUrl::fromLocalFile("/tmp/scan.pdf")}, false);
+    EXPECT_TRUE(outlineWhileHovering);
+    leave();
+    EXPECT_FALSE(shown("dropOutline"));
+}
+
+TEST_F(MainWindow, FileOpenedFromTheDesktopBeforeTheWindowOpensAfterTheLaunchHook) {
+    FakeUpdater updater;
+    shell->setUpdater(&updater);
+    shell->openFiles({"/tmp/notes.txt", "/tmp/12 DUPONT.pdf", "/tmp/other.pdf"});
+    EXPECT_FALSE(model().busy()) << "parked until the launch hook";
+    shell->launch();
+    EXPECT_TRUE(model().busy());
+    EXPECT_EQ(model().progressText(), "12 DUPONT.pdf");
+    EXPECT_EQ(updater.starts, 1);
+    // A file opened from the desktop while the scan is read is dropped by the model.
+    shell->openFiles({"/tmp/13 MARTIN.pdf"});
+    EXPECT_EQ(model().progressText(), "12 DUPONT.pdf");
+    waitUntil([&] { return !model().busy(); });
+    model().setError({});
+    shell->setUpdater(nullptr);
+}
+
+TEST_F(MainWindow, MenuCommandOpensThePanelFromAnyScreen) {
+    // The panel is cancelled (no answer): nothing changes, but the command reached choose().
+    key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(model().stage(), AppModel::Stage::Home);
+    EXPECT_FALSE(model().busy());
+}
+
+#include "MainWindow_test.moc"

@@ -1,0 +1,91 @@
+#include "app/ScreenFixture.h"
+#include "platform/FileDrag.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace folvan;
+using namespace folvan::testing;
+
+class ResultView : public ScreenFixture {
+  protected:
+    QJsonObject answers() const override { return {{"folder", saveDir.path()}}; }
+
+    void show(const std::vector<OutputPdf>& outputs) {
+        model().applyScan(nullptr, {PageState(0, "Facture", false, false, 0, 0)}, {}, "12 DUPONT AB-123-CD");
+        model().outputList()->setOutputs(outputs);
+        model().setStage(AppModel::Stage::Result);
+        ASSERT_TRUE(waitUntil([&] { return shown("resultView"); }));
+        settle();
+    }
+
+    QTemporaryDir saveDir;
+};
+
+TEST_F(ResultView, RowsNameTheFilesAndTheirPages) {
+    show({{"/tmp/out/12 DUPONT AB-123-CD - Facture.pdf", "Pages 2, 3, 5"},
+          {"/tmp/out/12 DUPONT AB-123-CD - Kbis.pdf", "Page 1"}});
+    const QList<QQuickItem*> rows = items("outputRow");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(textBelow(rows[0], "outputName"), "12 DUPONT AB-123-CD - Facture.pdf");
+    EXPECT_EQ(textBelow(rows[0], "outputPages"), "Pages 2, 3, 5 du scan");
+    EXPECT_EQ(textBelow(rows[1], "outputPages"), "Page 1 du scan");
+    EXPECT_EQ(text("reviewAgainButton"), "Revoir les pages");
+    EXPECT_EQ(text("revealButton"), "Afficher dans le gestionnaire de fichiers");
+    EXPECT_EQ(text("saveAllButton"), "Enregistrer dans un dossier…");
+}
+
+TEST_F(ResultView, StatusLineCountsTheReadyFiles) {
+    struct Case {
+        int files;
+        QString line;
+    };
+    for (const Case& c : {Case{0, "0 PDF prêt"}, Case{1, "1 PDF prêt"}, Case{3, "3 PDF prêts"}}) {
+        std::vector<OutputPdf> outputs;
+        for (int i = 0; i < c.files; ++i)
+            outputs.push_back(
+                {QStringLiteral("/tmp/out/%1.pdf").arg(i), QStringLiteral("Page %1").arg(i + 1)});
+        show(outputs);
+        EXPECT_EQ(text("resultStatus"), c.line);
+        EXPECT_TRUE(enabled("reviewAgainButton"));
+        EXPECT_TRUE(enabled("revealButton"));
+        EXPECT_TRUE(enabled("saveAllButton"));
+    }
+}
+
+TEST_F(ResultView, SavingShowsTheModelsStatusInsteadOfTheCount) {
+    show({});
+    click("saveAllButton");
+    EXPECT_EQ(text("resultStatus"), "0 PDF enregistré dans " + saveDir.path());
+}
+
+TEST_F(ResultView, RevoirLesPagesReturnsToTheSameReview) {
+    show({{"/tmp/out/a.pdf", "Page 1"}});
+    click("reviewAgainButton");
+    EXPECT_EQ(model().stage(), AppModel::Stage::Review);
+    ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
+    EXPECT_EQ(model().selection(), 0);
+    EXPECT_EQ(text("vehicleField"), "12 DUPONT AB-123-CD");
+    EXPECT_EQ(model().outputList()->rowCount(), 1) << "the outputs stay until the next generation";
+}
+
+TEST(FileDrag, CarriesTheFileItselfOrNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("12 DUPONT - Facture.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
+
+    const std::unique_ptr<QMimeData> data(FileDrag::mimeData(path));
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls().first(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(data->urls().first().isLocalFile());
+
+    const std::unique_ptr<QMimeData> missing(FileDrag::mimeData(dir.filePath("gone.pdf")));
+    EXPECT_TRUE(missing->urls().isEmpty());
+}

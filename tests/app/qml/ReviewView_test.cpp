@@ -1,0 +1,228 @@
+#include "app/ScreenFixture.h"
+#include "qml/Palette.h"
+#include "qml/Theme.h"
+
+#include <gtest/gtest.h>
+
+using namespace folvan;
+using namespace folvan::testing;
+
+namespace {
+
+const QString vehicle = QStringLiteral("12 DUPONT AB-123-CD");
+
+// A classified page, a blank verso set aside, a page still to classify, a page set aside by hand.
+std::vector<PageState> fourPages() {
+    return {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", true, true, 0, 0),
+            PageState(2, "", false, false, 0, 0), PageState(3, "Kbis", true, false, 0, 0)};
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+bool sameColor(const QColor& a, const QColor& b) {
+    return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01 &&
+           std::abs(a.blueF() - b.blueF()) < 0.01 && std::abs(a.alphaF() - b.alphaF()) < 0.01;
+}
+
+} // namespace
+
+class ReviewView : public ScreenFixture {
+  protected:
+    void show(std::vector<PageState> pages, QHash<int, QImage> thumbs = {}) {
+        model().applyScan(nullptr, std::move(pages), std::move(thumbs), vehicle);
+        ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
+        settle();
+    }
+    QList<QQuickItem*> rows() { return items("pageRow"); }
+};
+
+TEST_F(ReviewView, RowsShowStateWordDetailAndColours) {
+    QImage thumb(24, 34, QImage::Format_RGB32);
+    thumb.fill(Qt::white);
+    show(fourPages(), {{0, thumb}});
+    const QList<QQuickItem*> list = rows();
+    ASSERT_EQ(list.size(), 4);
+
+    struct Expected {
+        QString line1, line2;
+        QColor line2Color, background;
+    };
+    const Expected expected[] = {
+        {"Page 1  ·  Conservée", vehicle + " - Facture.pdf", Palette::green(), QColor(Qt::transparent)},
+        {"Page 2  ·  À écarter", "Verso probablement blanc", Theme::red(), withAlpha(Theme::red(), 0.08)},
+        {"Page 3  ·  À classer", "Choisir un document", Palette::amber(), Palette::amberBack()},
+        {"Page 4  ·  À écarter", "Écartée manuellement", Theme::red(), withAlpha(Theme::red(), 0.08)},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textBelow(list[i], "pageLine1"), expected[i].line1);
+        EXPECT_EQ(textBelow(list[i], "pageLine2"), expected[i].line2);
+        EXPECT_EQ(colorBelow(list[i], "pageLine2"), expected[i].line2Color);
+        EXPECT_TRUE(sameColor(list[i]->property("color").value<QColor>(), expected[i].background));
+    }
+
+    // The first page has its thumbnail; the others show the grey box.
+    QQuickItem* image = ItemFinder::findBelow(list[0], "thumbnail", true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->property("status").toInt(), 1) << "Image.Ready";
+    QQuickItem* missing = ItemFinder::findBelow(list[2], "thumbnail", true);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_NE(missing->property("status").toInt(), 1);
+}
+
+TEST_F(ReviewView, NameBarShowsTheCommonNameAndTypingWritesIt) {
+    show(fourPages());
+    EXPECT_EQ(text("vehicleField"), vehicle);
+    EXPECT_EQ(text("sourceLine"), "Source · ") << "no dossier open";
+    click("vehicleField");
+    key(Qt::Key_End);
+    type(" B");
+    EXPECT_EQ(model().vehicle(), vehicle + " B");
+}
+
+TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
+    show(fourPages());
+    EXPECT_EQ(text("previewTitle"), "Aperçu · Page 1");
+    EXPECT_EQ(text("destinationLine"), vehicle + " - Facture.pdf");
+    EXPECT_EQ(color("destinationLine"), Palette::ink());
+    EXPECT_EQ(text("documentMenuButton"), "Facture");
+    EXPECT_TRUE(enabled("documentMenuButton"));
+    EXPECT_EQ(text("toggleButton"), "Écarter la page");
+    EXPECT_EQ(need("rotateLeftButton")->property("help").toString(),
+              "Tourner la page d’un quart de tour vers la gauche");
+    EXPECT_EQ(need("rotateRightButton")->property("help").toString(),
+              "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)");
+    EXPECT_EQ(text("zoomButton"), "Agrandir");
+
+    // A discarded page: menu disabled, red destination, green "Rétablir la page".
+    model().setSelection(1);
+    settle();
+    EXPECT_EQ(text("previewTitle"), "Aperçu · Page 2");
+    EXPECT_EQ(text("destinationLine"), "Cette page sera écartée à l’export.");
+    EXPECT_EQ(color("destinationLine"), Theme::red());
+    EXPECT_FALSE(enabled("documentMenuButton"));
+    EXPECT_EQ(text("toggleButton"), "Rétablir la page");
+
+    // Restoring it turns the button into "Écarter la page"; the page has no document yet.
+    click("toggleButton");
+    EXPECT_FALSE(model().current()->excluded);
+    EXPECT_EQ(text("toggleButton"), "Écarter la page");
+    EXPECT_EQ(text("documentMenuButton"), "Choisir un document…");
+    EXPECT_TRUE(enabled("documentMenuButton"));
+    EXPECT_EQ(text("destinationLine"), "Choisissez le PDF de destination ci-dessous.");
+    EXPECT_EQ(color("destinationLine"), Palette::ink());
+}
+
+TEST_F(ReviewView, ArrowKeysMoveThroughThePagesAndTheListFollowsTheSelection) {
+    show(fourPages());
+    EXPECT_EQ(model().selection(), 0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 3);
+    key(Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 3) << "the last page stays current";
+    key(Qt::Key_Up);
+    EXPECT_EQ(model().selection(), 2);
+    click("pageRow"); // the first row
+    EXPECT_EQ(model().selection(), 0);
+}
+
+TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
+    show(fourPages());
+    model().setSelection(2);
+    settle();
+    click("documentMenuButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    // The menu's entries: the document names in order, then the name sheet's entry.
+    QStringList entries;
+    for (QQuickItem* entry : items("documentMenuItem"))
+        entries << entry->property("text").toString();
+    EXPECT_EQ(entries, model().documentNames());
+    EXPECT_EQ(text("renameItem"), "Saisir ou modifier le nom…");
+
+    QQuickItem* mandat = nullptr;
+    for (QQuickItem* entry : items("documentMenuItem")) {
+        if (entry->property("text").toString() == "Mandat")
+            mandat = entry;
+    }
+    ASSERT_NE(mandat, nullptr);
+    const QPointF centre = mandat->mapToScene(QPointF(mandat->width() / 2, mandat->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    EXPECT_EQ(model().current()->type, "Mandat");
+    EXPECT_EQ(text("documentMenuButton"), "Mandat");
+
+    // The last entry opens the name sheet.
+    click("documentMenuButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    click("renameItem");
+    ASSERT_TRUE(waitUntil([&] { return shown("nameField"); }));
+}
+
+TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
+    struct Case {
+        const char* name;
+        std::vector<PageState> pages;
+        QString label;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"no document", {PageState(0, "", false, false, 0, 0)}, "Créer les PDF", false},
+        {"one document over two pages",
+         {PageState(0, "Facture", false, false, 0, 0), PageState(1, "facture", false, false, 0, 0)},
+         "Créer le PDF",
+         true},
+        {"three documents",
+         {PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", false, false, 0, 0),
+          PageState(2, "Mandat", false, false, 0, 0), PageState(3, "Carte grise", true, false, 0, 0)},
+         "Créer les 3 PDF",
+         true},
+        {"one document and one page to classify",
+         {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)},
+         "Créer le PDF",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.pages);
+        EXPECT_EQ(text("createButton"), c.label);
+        EXPECT_EQ(enabled("createButton"), c.enabled);
+    }
+}
+
+TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
+    show(fourPages());
+    EXPECT_EQ(text("footerText"), "1 page à classer");
+    model().setSelection(2);
+    model().setType("Mandat", false);
+    settle();
+    EXPECT_EQ(text("footerText"), "2 pages conservées   ·   2 écartées");
+    model().setVehicle("");
+    settle();
+    EXPECT_EQ(text("footerText"), "Vérifiez le nom commun des fichiers.");
+    EXPECT_FALSE(enabled("createButton"));
+}
+
+TEST_F(ReviewView, ZoomOpensFromTheButtonAndFromAClickOnThePreviewAndEscapeClosesIt) {
+    show(fourPages());
+    click("zoomButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("zoomTitle"); }));
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
+    EXPECT_EQ(text("closeZoomButton"), "Fermer");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
+
+    key(Qt::Key_Down);
+    click("previewImage");
+    ASSERT_TRUE(waitUntil([&] { return shown("zoomTitle"); }));
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 2");
+    click("closeZoomButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
+    key(Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 2) << "the list has the keyboard again";
+}

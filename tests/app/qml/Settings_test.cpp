@@ -1,0 +1,160 @@
+#include "app/ScreenFixture.h"
+#include "model/SettingsController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+using namespace folvan::testing;
+
+namespace {
+
+// A log of n corrections in the folder.
+void writeLog(const QString& folder, int n) {
+    QFile file(QDir(folder).filePath("corrections.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < n; ++i)
+        file.write(QStringLiteral("{\"fichier\":\"scan.pdf\",\"page\":%1}\n").arg(i + 1).toUtf8());
+}
+
+} // namespace
+
+TEST(SettingsController, CountLine) {
+    EXPECT_EQ(SettingsController::countText(0), "Aucune correction enregistrée");
+    EXPECT_EQ(SettingsController::countText(1), "1 correction enregistrée");
+    EXPECT_EQ(SettingsController::countText(12), "12 corrections enregistrées");
+}
+
+TEST(SettingsController, ProposedExportNameCarriesTodaysDate) {
+    EXPECT_EQ(SettingsController::proposedName(QDate(2024, 3, 7)), "Folvan-corrections-2024-03-07.json");
+}
+
+TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
+    QTemporaryDir log;
+    QTemporaryDir out;
+    writeLog(log.path(), 2);
+    const QString target = out.filePath("corrections.json");
+    ScriptedPanels panels({{"json", target}});
+    SettingsController controller(&panels, log.path(), "1.2.3");
+    EXPECT_EQ(controller.count(), 2);
+    controller.exportLog();
+    EXPECT_EQ(
+        controller.message(),
+        "Corrections exportées dans corrections.json. Envoyez ce fichier pour améliorer la reconnaissance.");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("[\n  {"));
+    EXPECT_EQ(controller.count(), 2) << "an export does not change the count";
+}
+
+TEST(SettingsController, FailedExportShowsTheReasonAndCancelChangesNothing) {
+    QTemporaryDir log;
+    writeLog(log.path(), 1);
+    ScriptedPanels failing({{"json", log.filePath("missing/folder/corrections.json")}});
+    SettingsController controller(&failing, log.path(), "");
+    controller.exportLog();
+    EXPECT_FALSE(controller.message().isEmpty());
+    EXPECT_FALSE(controller.message().startsWith("Corrections exportées"));
+
+    ScriptedPanels cancelled({});
+    SettingsController other(&cancelled, log.path(), "");
+    other.exportLog();
+    EXPECT_EQ(other.message(), "");
+}
+
+TEST(SettingsController, VersionLine) {
+    ScriptedPanels panels({});
+    EXPECT_EQ(SettingsController(&panels, "/nowhere", "1.2.3").versionText(), "Folvan 1.2.3");
+    EXPECT_EQ(SettingsController(&panels, "/nowhere", "").versionText(), "Folvan ");
+}
+
+class SettingsScreen : public ScreenFixture {
+  protected:
+    QJsonObject answers() const override { return {{"json", exportDir.filePath("export.json")}}; }
+    void openSheet() {
+        click("settingsButton");
+        ASSERT_TRUE(waitUntil([&] { return shown("settingsView"); }));
+    }
+
+    QTemporaryDir exportDir;
+};
+
+TEST_F(SettingsScreen, EmptyLogDisablesBothActions) {
+    openSheet();
+    EXPECT_EQ(text("countLine"), "Aucune correction enregistrée");
+    EXPECT_FALSE(enabled("clearButton"));
+    EXPECT_FALSE(enabled("exportButton"));
+    EXPECT_EQ(text("versionLine"), "Folvan 1.2.3");
+}
+
+TEST_F(SettingsScreen, SheetHasFermerAndEscapeClosesIt) {
+    openSheet();
+    EXPECT_EQ(text("closeSettingsButton"), "Fermer");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
+    openSheet();
+    click("closeSettingsButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
+}
+
+TEST_F(SettingsScreen, CountIsReadWhenTheSheetOpensAndExportShowsItsMessage) {
+    writeLog(logDir.path(), 12);
+    openSheet();
+    EXPECT_EQ(text("countLine"), "12 corrections enregistrées");
+    EXPECT_TRUE(enabled("exportButton"));
+    click("exportButton");
+    EXPECT_EQ(text("exportMessage"),
+              "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer la reconnaissance.");
+    EXPECT_TRUE(QFile::exists(exportDir.filePath("export.json")));
+
+    // A sheet opened again starts without the message.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
+    writeLog(logDir.path(), 1);
+    openSheet();
+    EXPECT_EQ(text("countLine"), "1 correction enregistrée");
+    EXPECT_FALSE(shown("exportMessage"));
+}
+
+TEST_F(SettingsScreen, ClearingAsksFirst) {
+    writeLog(logDir.path(), 3);
+    openSheet();
+    click("exportButton");
+    ASSERT_TRUE(shown("exportMessage"));
+
+    click("clearButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmClearButton"); }));
+    EXPECT_EQ(text("alertTitle"), "Effacer toutes les corrections enregistrées sur cet ordinateur ?");
+    click("cancelClearButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("confirmClearButton"); }));
+    EXPECT_EQ(text("countLine"), "3 corrections enregistrées");
+    EXPECT_TRUE(QFile::exists(QDir(logDir.path()).filePath("corrections.jsonl")));
+
+    click("clearButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmClearButton"); }));
+    click("confirmClearButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("confirmClearButton"); }));
+    EXPECT_EQ(text("countLine"), "Aucune correction enregistrée");
+    EXPECT_FALSE(shown("exportMessage"));
+    EXPECT_FALSE(enabled("clearButton"));
+    EXPECT_FALSE(enabled("exportButton"));
+    EXPECT_FALSE(QFile::exists(QDir(logDir.path()).filePath("corrections.jsonl")));
+}
+
+TEST_F(SettingsScreen, SettingsWindowFromTheMenuHasNoFermer) {
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    QQuickWindow* settings = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWindow* each : QGuiApplication::topLevelWindows()) {
+            if (each->objectName() == "settingsWindow" && each->isVisible())
+                settings = qobject_cast<QQuickWindow*>(each);
+        }
+        return settings != nullptr;
+    }));
+    EXPECT_EQ(settings->width(), 560);
+    EXPECT_NE(ItemFinder::find(settings, "countLine"), nullptr);
+    EXPECT_EQ(ItemFinder::find(settings, "closeSettingsButton"), nullptr);
+    settings->close();
+}

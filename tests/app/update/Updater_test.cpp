@@ -1,0 +1,562 @@
+#include "support/FolderTree.h"
+#include "support/PrintQt.h"
+#include "update/Updater.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using folvan::Updater;
+using folvan::test::folderTree;
+using folvan::test::writeFile;
+
+namespace {
+
+const QString feedPath = QStringLiteral("/downloads/folvan/linux/latest.json");
+const QString archivePath = QStringLiteral("/downloads/folvan/linux/Folvan-0.2.0-linux.zip");
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "Updater_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// A self-signed certificate for 127.0.0.1, made for this run and trusted by the updaters under test
+// only.
+struct Credentials {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+const Credentials& credentials() {
+    static const Credentials made = [] {
+        QTemporaryDir dir;
+        const QString key = dir.filePath("key.pem");
+        const QString certificate = dir.filePath("certificate.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                  "-nodes", "-keyout", key, "-out", certificate, "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        openssl.waitForFinished(60000);
+        QFile keyFile(key);
+        QFile certificateFile(certificate);
+        if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+            return Credentials{QSslCertificate(QByteArray()), QSslKey()};
+        return Credentials{QSslCertificate(certificateFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Ec)};
+    }();
+    return made;
+}
+
+// A web server on 127.0.0.1, HTTPS unless told, answering GET requests from a table of paths; one
+// request per connection.
+class WebServer {
+  public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray headers; // extra header lines, each ending in "\r\n"
+    };
+
+    enum class Scheme { https, http };
+
+    explicit WebServer(Scheme scheme = Scheme::https) : m_scheme(scheme) {
+        if (scheme == Scheme::https) {
+            auto server = std::make_unique<QSslServer>();
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.setLocalCertificate(credentials().certificate);
+            ssl.setPrivateKey(credentials().key);
+            server->setSslConfiguration(ssl);
+            m_server = std::move(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        m_server->listen(QHostAddress::LocalHost, 0);
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, [this] { accept(); });
+    }
+
+    QString url(const QString& path) const {
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(m_scheme == Scheme::https ? "https" : "http")
+            .arg(m_server->serverPort())
+            .arg(path);
+    }
+    void answer(const QString& path, Answer answer) { m_answers[path] = std::move(answer); }
+    int hits(const QString& path) const { return m_hits.value(path); }
+    int requests() const { return m_requests; }
+
+  private:
+    void accept() {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            serve(socket);
+        }
+    }
+
+    void serve(QTcpSocket* socket) {
+        QByteArray& request = m_pending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        m_pending.remove(socket);
+        ++m_requests;
+        ++m_hits[path];
+        const Answer answer = m_answers.value(path, Answer{404, "not found", {}});
+        socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                      " Answer\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                      "\r\nConnection: close\r\n" + answer.headers + "\r\n" + answer.body);
+        socket->disconnectFromHost();
+    }
+
+    Scheme m_scheme;
+    std::unique_ptr<QTcpServer> m_server;
+    QHash<QString, Answer> m_answers;
+    QHash<QString, int> m_hits;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+    int m_requests = 0;
+};
+
+// One entry of a test archive: a file (data = content), a folder, or a link (data = target).
+struct Entry {
+    enum class Kind { file, program, folder, link };
+    Kind kind;
+    QByteArray name;
+    QByteArray data;
+};
+
+QByteArray zip(const std::vector<Entry>& entries) {
+    QByteArray bytes;
+    const std::unique_ptr<archive, decltype(&archive_write_free)> out(archive_write_new(),
+                                                                      &archive_write_free);
+    archive_write_set_format_zip(out.get());
+    archive_write_set_bytes_in_last_block(out.get(), 1);
+    const auto append = [](archive*, void* target, const void* buffer, size_t length) -> la_ssize_t {
+        static_cast<QByteArray*>(target)->append(static_cast<const char*>(buffer), qsizetype(length));
+        return la_ssize_t(length);
+    };
+    archive_write_open(out.get(), &bytes, nullptr, append, nullptr);
+    for (const Entry& e : entries) {
+        const std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
+                                                                                  &archive_entry_free);
+        archive_entry_set_pathname(entry.get(), e.name.constData());
+        switch (e.kind) {
+        case Entry::Kind::file:
+        case Entry::Kind::program:
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_perm(entry.get(), e.kind == Entry::Kind::program ? 0755 : 0644);
+            archive_entry_set_size(entry.get(), e.data.size());
+            break;
+        case Entry::Kind::folder:
+            archive_entry_set_filetype(entry.get(), AE_IFDIR);
+            archive_entry_set_perm(entry.get(), 0755);
+            break;
+        case Entry::Kind::link:
+            archive_entry_set_filetype(entry.get(), AE_IFLNK);
+            archive_entry_set_perm(entry.get(), 0777);
+            archive_entry_set_symlink(entry.get(), e.data.constData());
+            break;
+        }
+        archive_write_header(out.get(), entry.get());
+        if (e.kind == Entry::Kind::file || e.kind == Entry::Kind::program)
+            archive_write_data(out.get(), e.data.constData(), size_t(e.data.size()));
+    }
+    archive_write_close(out.get());
+    return bytes;
+}
+
+QByteArray infoJson(const QByteArray& version) {
+    return "{\"CFBundleShortVersionString\": \"" + version + "\"}\n";
+}
+
+// A release archive: Folvan.app with its program, Info.json and a link inside the bundle, then
+// `extra` entries.
+QByteArray release(const QByteArray& version, const std::vector<Entry>& extra = {},
+                   const QByteArray& bundle = "Folvan.app") {
+    std::vector<Entry> entries = {
+        {Entry::Kind::folder, bundle + "/", {}},
+        {Entry::Kind::program, bundle + "/folvan", "program " + version},
+        {Entry::Kind::file, bundle + "/Info.json", infoJson(version)},
+        {Entry::Kind::file, bundle + "/lib/libfolvan.so.1", "library"},
+        {Entry::Kind::link, bundle + "/lib/libfolvan.so", "libfolvan.so.1"},
+    };
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    return zip(entries);
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray manifest(const QString& version, const QString& url, const QString& digest) {
+    return QJsonDocument(QJsonObject{{"version", version}, {"url", url}, {"sha256", digest}}).toJson();
+}
+
+class UpdaterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(credentials().certificate.isNull()) << "openssl could not make a certificate";
+        ASSERT_TRUE(m_dir.isValid());
+        m_bundle = m_dir.filePath("apps/Folvan.app");
+        m_temp = m_dir.filePath("tmp");
+        writeFile(m_bundle + "/folvan", "program 0.1.0", true);
+        writeFile(m_bundle + "/Info.json", infoJson("0.1.0"));
+        QDir().mkpath(m_temp);
+        m_old = folderTree(m_dir.filePath("apps"));
+    }
+
+    Updater::Setup setup() const {
+        return Updater::Setup{
+            "0.1.0", m_bundle, QUrl(m_server.url(feedPath)), m_temp, {credentials().certificate}, {}};
+    }
+
+    // Serves `archive` at archivePath and a manifest for it (digest as computed unless given).
+    void offer(const QString& version, const QByteArray& archive, const QString& digest = {}) {
+        m_server.answer(archivePath, {200, archive, {}});
+        m_server.answer(feedPath, {200,
+                                   manifest(version, m_server.url(archivePath),
+                                            digest.isEmpty() ? QString(sha256(archive)) : digest),
+                                   {}});
+    }
+
+    // Runs one check to its end.
+    static void check(Updater& updater) {
+        QSignalSpy finished(&updater, &Updater::finished);
+        updater.check();
+        ASSERT_TRUE(finished.wait(20000)) << "the check did not end";
+    }
+
+    // The bundle, its folder and the temporary folder are as before the check, and no message.
+    void expectUntouched(const Updater& updater) const {
+        EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+        EXPECT_TRUE(folderTree(m_temp).isEmpty());
+        EXPECT_EQ(updater.message(), QString());
+        EXPECT_FALSE(updater.hasMessage());
+        EXPECT_TRUE(updater.link().isEmpty());
+    }
+
+    QCoreApplication& m_application = application(); // before the server
+    QTemporaryDir m_dir;
+    QString m_bundle;
+    QString m_temp;
+    QMap<QString, QString> m_old;
+    WebServer m_server;
+};
+
+TEST(UpdaterNewer, ComparesDotSeparatedNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.10", "1.9", true},      {"1.9", "1.10", false},
+        {"1.2", "1.2.0", false},    {"1.2.0", "1.2", false},
+        {"2", "1.99.5", true},      {"1.4.2", "1.4.2", false},
+        {"1.3-beta", "1.2", false}, {"1.3", "1.2-beta", true},
+        {"1..3", "1.2", true},      {"1..2", "1.2", false},
+        {"+2", "1", true},          {"-1", "0", false},
+        {"1. 3", "1.2", false},     {"1.99999999999999999999", "1.1", false},
+        {"", "0", false},           {"1.9223372036854775807", "1.9223372036854775806", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Updater::newer(c.a, c.b), c.newer) << c.a << " against " << c.b;
+}
+
+TEST_F(UpdaterTest, InstallsANewerReleaseOnceForTheNextLaunch) {
+    const QByteArray archive = release("0.2.0");
+    offer("0.2.0", archive, QString(sha256(archive)).toUpper());
+    Updater updater(setup());
+    QSignalSpy messages(&updater, &Updater::messageChanged);
+
+    check(updater);
+
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_TRUE(updater.hasMessage());
+    EXPECT_TRUE(updater.link().isEmpty());
+    EXPECT_EQ(messages.count(), 1);
+    const QMap<QString, QString> installed = {
+        {"Folvan.app", "folder"},
+        {"Folvan.app/folvan", "file 755: program 0.2.0"},
+        {"Folvan.app/Info.json", "file 644: " + QString::fromUtf8(infoJson("0.2.0"))},
+        {"Folvan.app/lib", "folder"},
+        {"Folvan.app/lib/libfolvan.so.1", "file 644: library"},
+        {"Folvan.app/lib/libfolvan.so", "link -> libfolvan.so.1"},
+    };
+    EXPECT_EQ(folderTree(m_dir.filePath("apps")), installed);
+    EXPECT_TRUE(folderTree(m_temp).isEmpty());
+
+    // The same manifest again: the installed version is the base now.
+    check(updater);
+    EXPECT_EQ(m_server.hits(feedPath), 2);
+    EXPECT_EQ(m_server.hits(archivePath), 1);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_EQ(folderTree(m_dir.filePath("apps")), installed);
+}
+
+// The release target packs the installed bundle with "cmake -E tar --format=zip": such an archive
+// installs.
+TEST_F(UpdaterTest, InstallsAnArchivePackedLikeTheReleaseTarget) {
+    const QString stage = m_dir.filePath("release");
+    writeFile(stage + "/Folvan.app/folvan", "program 0.2.0", true);
+    writeFile(stage + "/Folvan.app/Info.json", infoJson("0.2.0"));
+    QProcess cmake;
+    cmake.setWorkingDirectory(stage);
+    cmake.start("cmake", {"-E", "tar", "cf", "release.zip", "--format=zip", "Folvan.app"});
+    if (!cmake.waitForFinished(60000) || cmake.exitCode() != 0)
+        GTEST_SKIP() << "cmake is not available";
+    QFile packed(stage + "/release.zip");
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    offer("0.2.0", packed.readAll());
+    Updater updater(setup());
+    check(updater);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_EQ(folderTree(m_bundle), folderTree(stage + "/Folvan.app"));
+}
+
+TEST_F(UpdaterTest, IgnoresFeedsWithoutAUsableNewerRelease) {
+    const QByteArray archive = release("0.2.0");
+    const QString digest = sha256(archive);
+    const auto at = [this](const QString& path) { return m_server.url(path); };
+    const QString otherPort =
+        QStringLiteral("https://127.0.0.1:%1%2").arg(QUrl(at("/")).port() + 1).arg(archivePath);
+    struct Case {
+        const char* name;
+        WebServer::Answer feed;
+    };
+    const Case cases[] = {
+        {"not modified", {304, {}, {}}},
+        {"not found", {404, manifest("0.2.0", at(archivePath), digest), {}}},
+        {"server error", {500, manifest("0.2.0", at(archivePath), digest), {}}},
+        {"not JSON", {200, "version 0.2.0", {}}},
+        {"a JSON array", {200, "[\"0.2.0\"]", {}}},
+        {"no digest",
+         {200, QJsonDocument(QJsonObject{{"version", "0.2.0"}, {"url", at(archivePath)}}).toJson(), {}}},
+        {"version not a string",
+         {200,
+          QJsonDocument(QJsonObject{{"version", 2}, {"url", at(archivePath)}, {"sha256", digest}}).toJson(),
+          {}}},
+        {"same version", {200, manifest("0.1.0", at(archivePath), digest), {}}},
+        {"older version", {200, manifest("0.0.9", at(archivePath), digest), {}}},
+        {"another platform's folder",
+         {200, manifest("0.2.0", at("/downloads/folvan/macos/Folvan.zip"), digest), {}}},
+        {"a folder beside",
+         {200, manifest("0.2.0", at("/downloads/folvan/linux-old/Folvan.zip"), digest), {}}},
+        {"dot-dot out of the folder",
+         {200, manifest("0.2.0", at("/downloads/folvan/linux/../macos/Folvan.zip"), digest), {}}},
+        {"encoded dot-dot",
+         {200, manifest("0.2.0", at("/downloads/folvan/linux/%2e%2e/macos/Folvan.zip"), digest), {}}},
+        {"encoded slash",
+         {200, manifest("0.2.0", at("/downloads/folvan/linux/..%2fmacos%2fFolvan.zip"), digest), {}}},
+        {"another port", {200, manifest("0.2.0", otherPort, digest), {}}},
+        {"another host", {200, manifest("0.2.0", "https://localhost" + archivePath, digest), {}}},
+        {"plain HTTP", {200, manifest("0.2.0", "http" + at(archivePath).mid(5), digest), {}}},
+        {"relative location", {200, manifest("0.2.0", "Folvan-0.2.0-linux.zip", digest), {}}},
+        {"not a location", {200, manifest("0.2.0", "https://127.0.0.1:x/a b", digest), {}}},
+    };
+    m_server.answer(archivePath, {200, archive, {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.answer(feedPath, c.feed);
+        const int before = m_server.requests();
+        Updater updater(setup());
+        check(updater);
+        EXPECT_EQ(m_server.requests() - before, 1) << "only the feed is asked for";
+        expectUntouched(updater);
+    }
+}
+
+TEST_F(UpdaterTest, FollowsNoRedirectToAnotherOrigin) {
+    const QByteArray archive = release("0.2.0");
+    for (const WebServer::Scheme scheme : {WebServer::Scheme::https, WebServer::Scheme::http}) {
+        WebServer other(scheme);
+        other.answer(feedPath, {200, manifest("0.2.0", other.url(archivePath), sha256(archive)), {}});
+        other.answer(archivePath, {200, archive, {}});
+        SCOPED_TRACE(other.url(feedPath).toStdString());
+        m_server.answer(feedPath, {302, {}, "Location: " + other.url(feedPath).toLatin1() + "\r\n"});
+        Updater updater(setup());
+        check(updater);
+        EXPECT_EQ(other.requests(), 0);
+        expectUntouched(updater);
+    }
+}
+
+TEST_F(UpdaterTest, InstallsNothingFromABadArchive) {
+    const QByteArray outside = QFile::encodeName(m_dir.filePath("evil"));
+    struct Case {
+        const char* name;
+        QByteArray archive;
+    };
+    const Case cases[] = {
+        {"no Folvan.app", release("0.2.0", {}, "Folvan 0.2.0.app")},
+        {"another version inside", release("0.3.0")},
+        {"not a zip archive", "PK but not a zip"},
+        {"dot-dot entry", release("0.2.0", {{Entry::Kind::file, "../../evil", "x"}})},
+        {"dot-dot inside a name", release("0.2.0", {{Entry::Kind::file, "Folvan.app/../../../evil", "x"}})},
+        {"absolute entry", release("0.2.0", {{Entry::Kind::file, outside, "x"}})},
+        {"write through a link", release("0.2.0", {{Entry::Kind::link, "Folvan.app/out", "../../.."},
+                                                   {Entry::Kind::file, "Folvan.app/out/evil", "x"}})},
+        {"link leaving the folder", release("0.2.0", {{Entry::Kind::link, "Folvan.app/up", "../.."}})},
+        {"absolute link", release("0.2.0", {{Entry::Kind::link, "Folvan.app/etc", "/etc"}})},
+        {"link leaving through another link",
+         release("0.2.0", {{Entry::Kind::link, "Folvan.app/here", "."},
+                           {Entry::Kind::link, "Folvan.app/up", "here/../.."}})},
+        {"dangling link leaving the folder",
+         release("0.2.0", {{Entry::Kind::link, "Folvan.app/gone", "../../../nothing"}})},
+        {"link to itself", release("0.2.0", {{Entry::Kind::link, "Folvan.app/loop", "loop"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offer("0.2.0", c.archive);
+        const int before = m_server.hits(archivePath);
+        Updater updater(setup());
+        check(updater);
+        EXPECT_EQ(m_server.hits(archivePath) - before, 1);
+        expectUntouched(updater);
+        QDirIterator all(m_dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext())
+            EXPECT_NE(all.next(), m_dir.filePath("evil"));
+    }
+}
+
+TEST_F(UpdaterTest, WrongDigestMakesNoWorkFolder) {
+    const QByteArray archive = release("0.2.0");
+    QByteArray digest = sha256(archive);
+    digest[10] = digest[10] == 'a' ? 'b' : 'a';
+    offer("0.2.0", archive, digest);
+    // The work folder's parent is made with it: a parent still missing afterwards shows that no
+    // work folder was made.
+    Updater::Setup unmade = setup();
+    unmade.temp = m_temp + "/not-made";
+    Updater updater(unmade);
+    check(updater);
+    EXPECT_EQ(m_server.hits(archivePath), 1);
+    EXPECT_FALSE(QFileInfo::exists(unmade.temp));
+    expectUntouched(updater);
+}
+
+TEST_F(UpdaterTest, ArchiveNotServedInstallsNothing) {
+    offer("0.2.0", release("0.2.0"));
+    m_server.answer(archivePath, {404, "not found", {}});
+    Updater updater(setup());
+    check(updater);
+    EXPECT_EQ(m_server.hits(archivePath), 1);
+    expectUntouched(updater);
+}
+
+TEST_F(UpdaterTest, FailedReplacementLeavesTheOldBundleAndTriesAgainLater) {
+    offer("0.2.0", release("0.2.0"));
+    bool fail = true;
+    Updater::Setup failing = setup();
+    failing.fault = [&fail](folvan::BundleSwap::Step step) {
+        return !(fail && step == folvan::BundleSwap::Step::install);
+    };
+    Updater updater(failing);
+    check(updater);
+    expectUntouched(updater);
+
+    fail = false;
+    check(updater);
+    EXPECT_EQ(m_server.hits(archivePath), 2);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_EQ(folderTree(m_bundle).value("Info.json"), "file 644: " + QString::fromUtf8(infoJson("0.2.0")));
+}
+
+// Makes a folder unwritable for this process, root included, and gives it back when dropped.
+class Unwritable {
+  public:
+    explicit Unwritable(QString path) : m_path(std::move(path)) {
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(m_path).isWritable())
+            m_immutable = QProcess::execute("chattr", {"+i", m_path}) == 0;
+    }
+    ~Unwritable() {
+        if (m_immutable)
+            QProcess::execute("chattr", {"-i", m_path});
+        QFile::setPermissions(m_path,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+  private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
+TEST_F(UpdaterTest, AnnouncesWhatItCannotInstall) {
+    offer("0.2.0", release("0.2.0"));
+    const Unwritable locked(m_dir.filePath("apps"));
+    if (QFileInfo(m_dir.filePath("apps")).isWritable())
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    Updater updater(setup());
+    QSignalSpy links(&updater, &Updater::linkChanged);
+    check(updater);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est disponible.");
+    EXPECT_EQ(updater.link(), QUrl(m_server.url(archivePath)));
+    EXPECT_EQ(links.count(), 1);
+    EXPECT_EQ(m_server.hits(archivePath), 0);
+    EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+}
+
+TEST_F(UpdaterTest, ChecksNeverOverlap) {
+    offer("0.2.0", release("0.2.0"));
+    Updater updater(setup());
+    QSignalSpy finished(&updater, &Updater::finished);
+    updater.check();
+    updater.check();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(m_server.hits(feedPath), 1);
+}
+
+TEST_F(UpdaterTest, StartsOnce) {
+    m_server.answer(feedPath, {404, {}, {}});
+    Updater updater(setup());
+    QSignalSpy finished(&updater, &Updater::finished);
+    updater.start();
+    updater.start();
+    ASSERT_TRUE(finished.wait(20000));
+    updater.start();
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_EQ(m_server.hits(feedPath), 1);
+}
+
+TEST_F(UpdaterTest, NeverUpdatesOutsideABundle) {
+    offer("0.2.0", release("0.2.0"));
+    const QString buildTree = m_dir.filePath("build/app");
+    writeFile(buildTree + "/Info.json", infoJson("0.1.0"));
+    Updater::Setup notBundle = setup();
+    notBundle.bundle = buildTree;
+    Updater::Setup noVersion = setup();
+    noVersion.version.clear();
+    for (const Updater::Setup& s : {notBundle, noVersion}) {
+        Updater updater(s);
+        QSignalSpy finished(&updater, &Updater::finished);
+        updater.check();
+        EXPECT_FALSE(finished.wait(300));
+        EXPECT_EQ(m_server.requests(), 0);
+        expectUntouched(updater);
+    }
+}
+
+} // namespace
