@@ -1,23 +1,20 @@
 #include "FolvanCore/internal/AnalysisThreads.h"
 
-#include <QCoreApplication>
 #include <QMutex>
 #include <QThreadPool>
-
-#include <memory>
 
 namespace folvan::internal::AnalysisThreads {
 
 namespace {
 
 // The pool and the lock that keeps its size in step with the tasks started; made at first use. Its
-// threads never expire. Each thread's engines are destroyed when the pool is: that must happen
-// before the program's static objects go, Tesseract's shared model cache among them, so the pool
-// ends with the application object when there is one, else at exit.
+// threads never expire, and the pool is never destroyed: at exit its idle threads are left as they
+// are, since ending them would destroy their engines after Tesseract's shared model cache, a static
+// object that may already be gone by then.
 struct Threads {
-    QThreadPool pool;
     QMutex mutex;
     int running = 0;
+    QThreadPool pool;
 
     Threads() {
         pool.setExpiryTimeout(-1);
@@ -25,25 +22,9 @@ struct Threads {
     }
 };
 
-std::unique_ptr<Threads>& instance() {
-    static std::unique_ptr<Threads> threads;
-    return threads;
-}
-
-void endWithApplication() {
-    instance().reset();
-}
-
 Threads& threads() {
-    static QMutex made;
-    QMutexLocker lock(&made);
-    std::unique_ptr<Threads>& threads = instance();
-    if (!threads) {
-        threads = std::make_unique<Threads>();
-        if (QCoreApplication::instance())
-            qAddPostRoutine(endWithApplication);
-    }
-    return *threads;
+    static Threads* const made = new Threads;
+    return *made;
 }
 
 } // namespace
