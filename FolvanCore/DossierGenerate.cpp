@@ -1,5 +1,6 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/TextLayer.h"
 #include "FolvanCore/internal/OutputPlan.h"
 
 #include <QDir>
@@ -7,7 +8,7 @@
 namespace folvan {
 
 std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, const QString& vehicle,
-                                         const QString& folder) const {
+                                         const QString& folder, const SearchableText& text) const {
     // Every check is made before the first file is written.
     const std::vector<PlannedOutput> plan = planOutputs(states, vehicle);
     std::vector<OutputPdf> outputs;
@@ -15,7 +16,9 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
         std::vector<ExportItem> items;
         for (const PageState& state : output.pages) {
             if (std::optional<PdfPage> source = page(state.index))
-                items.push_back({*source, state.rotation, state.skew});
+                items.push_back(
+                    {*source, state.rotation, state.skew,
+                     TextLayer::wordsFor(text, state.index, *source, state.rotation, state.skew)});
         }
         const QString target = QDir(folder).absoluteFilePath(output.fileName);
         // A write error ends generation here; the documents already written stay in the folder.

@@ -4,6 +4,7 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/PageGeometry.h"
 #include "FolvanCore/internal/PdfDocument.h"
+#include "FolvanCore/internal/TextLayerWriter.h"
 
 #include <new>
 #include <optional>
@@ -34,6 +35,7 @@ class Export {
             m_ctx = source(items.front().page.document()).lease.ctx();
         }
         m_doc = Document(m_ctx, call(m_ctx, [&] { return pdf_create_document(m_ctx); }));
+        m_text.emplace(m_ctx, m_doc.get());
         for (const ExportItem& item : items)
             addPage(item);
     }
@@ -144,6 +146,7 @@ class Export {
                 fz_append_string(m_ctx, content.get(), "/Source Do\nQ\n");
             });
         }
+        m_text->addTo(resources.get(), content.get(), item.words, size);
         Object pageObject(m_ctx, call(m_ctx, [&] {
                               return pdf_add_page(m_ctx, m_doc.get(), mediaBox, 0, resources.get(),
                                                   content.get());
@@ -155,6 +158,7 @@ class Export {
     std::vector<Source> m_sources; // outlive the document, which lives in the first one's context
     fz_context* m_ctx = nullptr;
     Document m_doc;
+    std::optional<TextLayerWriter> m_text; // dropped before the document it writes into
 };
 
 } // namespace

@@ -287,4 +287,28 @@ double paintedFraction(const QString& path, int pageIndex) {
     return width * height > 0 ? double(painted) / (double(width) * height) : 0;
 }
 
+std::vector<TextLine> textLines(const QString& path, int pageIndex) {
+    Context context;
+    fz_context* ctx = context.get();
+    const QByteArray name = QFile::encodeName(path);
+    Document doc(ctx, call(ctx, [&] { return pdf_open_document(ctx, name.constData()); }));
+    Page page(ctx, call(ctx, [&] { return pdf_load_page(ctx, doc.get(), pageIndex); }));
+    fz_stext_page* text =
+        call(ctx, [&] { return fz_new_stext_page_from_page(ctx, &page.get()->super, nullptr); });
+    std::vector<TextLine> lines;
+    for (fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            QString chars;
+            for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
+                chars.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch->c), 1));
+            const fz_rect r = line->bbox;
+            lines.push_back({chars, QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0)});
+        }
+    }
+    fz_drop_stext_page(ctx, text);
+    return lines;
+}
+
 } // namespace folvan::testing

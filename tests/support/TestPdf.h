@@ -68,4 +68,12 @@ QList<QByteArray> rawImageStreams(const QString& path);
 // at 18 dpi: what a page leaves unpainted stays transparent.
 double paintedFraction(const QString& path, int pageIndex);
 
+// One line of a page's text as MuPDF extracts it, invisible text included: its characters and its box
+// in points, origin at the top left of the page as shown.
+struct TextLine {
+    QString text;
+    QRectF box;
+};
+std::vector<TextLine> textLines(const QString& path, int pageIndex);
+
 } // namespace folvan::testing

@@ -3,6 +3,7 @@
 #include "FolvanCore/Correction.h"
 #include "FolvanCore/OutputPdf.h"
 #include "FolvanCore/PageState.h"
+#include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 
 #include <QImage>
@@ -32,8 +33,10 @@ class Dossier {
                                 int threads = 0) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
+    // Every page carries its words as invisible text unless text.enabled is false; the pages not
+    // in text.read (or read in another rotation or skew) are read here.
     std::vector<OutputPdf> generate(const std::vector<PageState>& states, const QString& vehicle,
-                                    const QString& folder) const;
+                                    const QString& folder, const SearchableText& text = {}) const;
     std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
                                            const QString& version);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolvanCore/GrayImage.h"
+#include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 
 #include <QImage>
@@ -11,11 +12,13 @@
 
 namespace folvan {
 
-// One page to write into a new PDF: the source page, the rotation added to its own, the skew.
+// One page to write into a new PDF: the source page, the rotation added to its own, the skew, and
+// the words laid over it as invisible text (read on the page drawn in that rotation and skew).
 struct ExportItem {
     PdfPage page;
     int rotation;
     double skew;
+    std::vector<PageWord> words = {};
 };
 
 // Draws pages by one geometry: own rotation + requested rotation, straightened by skew, scaled from
