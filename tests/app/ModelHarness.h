@@ -6,7 +6,9 @@
 #include "model/AppModel.h"
 #include "platform/PlatformServices.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickAsyncImageProvider>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +23,22 @@ inline QGuiApplication& application() {
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
     return app;
+}
+
+// Asks an asynchronous provider for an image as a view does and runs the event loop until it is
+// ready; null when the provider had none. *ready tells whether the image came before the call
+// returned to the event loop (it never should).
+inline QImage awaitImage(QQuickAsyncImageProvider& provider, const QString& id, QSize requested = {},
+                         bool* ready = nullptr) {
+    application();
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, requested));
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    if (ready)
+        *ready = !finished.isEmpty();
+    while (finished.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+    return texture ? texture->image() : QImage();
 }
 
 // Answers panels from scripted values and records what it was asked.

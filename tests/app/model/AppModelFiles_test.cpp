@@ -97,8 +97,7 @@ TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
 
     const QString preview = model->currentMap()["preview"].toString();
     ASSERT_TRUE(preview.startsWith("image://preview/0/1050/")) << preview.toStdString();
-    const QImage image =
-        previews.requestImage(preview.mid(QStringLiteral("image://preview/").size()), &size, {});
+    const QImage image = test::awaitImage(previews, preview.mid(QStringLiteral("image://preview/").size()));
     EXPECT_EQ(image.width(), 1050) << "rendered turned, at the long edge of the id";
     EXPECT_LT(image.height(), 1050);
 }

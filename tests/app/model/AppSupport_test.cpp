@@ -1,5 +1,6 @@
 // The application's small helpers: the version from Info.json, exclusive copies, image providers.
 
+#include "app/ModelHarness.h"
 #include "model/ExclusiveCopy.h"
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
@@ -165,8 +166,10 @@ TEST(ImageProviders, ServeStoredThumbnailsByIndex) {
     EXPECT_TRUE(provider.requestImage("x/1", &size, {}).isNull());
 
     PreviewProvider previews(images);
-    EXPECT_TRUE(previews.requestImage("3/1050/1", &size, {}).isNull()) << "no dossier open";
-    EXPECT_TRUE(previews.requestImage("3", &size, {}).isNull());
+    bool ready = true;
+    EXPECT_TRUE(test::awaitImage(previews, "3/1050/1", {}, &ready).isNull()) << "no dossier open";
+    EXPECT_FALSE(ready) << "rendered off the asking thread";
+    EXPECT_TRUE(test::awaitImage(previews, "3").isNull());
 }
 
 } // namespace
