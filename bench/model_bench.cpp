@@ -9,6 +9,7 @@
 //   progress reports: 10
 //   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
+#include "FolvanCore/internal/AnalysisTimings.h"
 #include "model/AppModel.h"
 #include "model/ImageProviders.h"
 #include "model/PageListModel.h"
@@ -47,19 +48,13 @@ struct Watch {
     double applyMs = 0;   // the gap that ends with the outcome applied
 };
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 Watch runUntilIdle(AppModel& model) {
     QElapsedTimer wall;
     wall.start();
     QElapsedTimer tick;
     tick.start();
     Watch watch;
-    const double cpuBefore = threadCpuMs();
+    const double cpuBefore = internal::threadCpuMs();
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -73,7 +68,7 @@ Watch runUntilIdle(AppModel& model) {
     watch.applyMs = tick.nsecsElapsed() / 1e6;
     watch.longestGapMs = std::max(watch.longestGapMs, watch.applyMs);
     watch.seconds = wall.nsecsElapsed() / 1e9;
-    watch.mainCpuMs = threadCpuMs() - cpuBefore;
+    watch.mainCpuMs = internal::threadCpuMs() - cpuBefore;
     return watch;
 }
 
