@@ -6,11 +6,15 @@ namespace folvan {
 namespace {
 
 // The reviewed state of a page: index|effective type|rotation|excluded, e.g. "4|Facture (2)|90|false".
-QString correctionKey(const PageState& state) {
-    const QString effectiveType = state.excluded ? QString() : state.type;
+QString correctionKey(int index, const QString& effectiveType, int rotation, bool excluded) {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(QString::number(state.index), effectiveType, QString::number(state.rotation),
-             state.excluded ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(QString::number(index), effectiveType, QString::number(rotation),
+             excluded ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString correctionKey(const PageState& state) {
+    return correctionKey(state.index, state.excluded ? QString() : state.type, state.rotation,
+                         state.excluded);
 }
 
 } // namespace
@@ -34,6 +38,12 @@ std::vector<Correction> Dossier::newCorrections(const std::vector<PageState>& st
         corrections.emplace_back(state, source, version, title);
     }
     return corrections;
+}
+
+void Dossier::forgetCorrections(const std::vector<Correction>& corrections) {
+    for (const Correction& correction : corrections)
+        m_logged.remove(correctionKey(correction.page - 1, correction.corrige.type,
+                                      correction.corrige.rotation, correction.corrige.ecartee));
 }
 
 } // namespace folvan

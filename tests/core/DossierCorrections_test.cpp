@@ -81,3 +81,18 @@ TEST_F(DossierCorrectionsTest, EachReviewedStateIsLoggedOnce) {
     Dossier again(path);
     EXPECT_EQ(again.newCorrections(pages, "scan.pdf", version).size(), 3u);
 }
+
+TEST_F(DossierCorrectionsTest, CorrectionsThatCouldNotBeWrittenComeAgain) {
+    Dossier dossier(path);
+    pages[0].type = "Kbis";
+    pages[1].excluded = true;
+    const auto corrections = dossier.newCorrections(pages, "scan.pdf", version);
+    ASSERT_EQ(corrections.size(), 2u);
+    dossier.forgetCorrections({corrections[1]});
+    const auto again = dossier.newCorrections(pages, "scan.pdf", version);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].page, 2);
+    EXPECT_EQ(again[0].corrige, corrections[1].corrige);
+    dossier.forgetCorrections(corrections);
+    EXPECT_EQ(dossier.newCorrections(pages, "scan.pdf", version).size(), 2u);
+}

@@ -49,6 +49,8 @@ class Dossier {
                                     const QString& folder, const SearchableText& text = {}) const;
     std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
                                            const QString& version);
+    // Takes back corrections given by newCorrections() that could not be written: they come again.
+    void forgetCorrections(const std::vector<Correction>& corrections);
 
   private:
     QString m_url;
