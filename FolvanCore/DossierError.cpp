@@ -15,6 +15,8 @@ QString messageFor(DossierError::Code code) {
         return QStringLiteral("Vérifiez le nom du véhicule.");
     case DossierError::Code::unassigned:
         return QStringLiteral("Attribuez un document à chaque page conservée.");
+    case DossierError::Code::nameTooLong:
+        return QStringLiteral("Ce nom est trop long pour un nom de fichier. Raccourcissez-le.");
     }
     return {};
 }

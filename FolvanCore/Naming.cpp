@@ -128,6 +128,11 @@ QString fileName(const QString& vehicle, const QString& type) {
     return trimmed(vehicle) + QStringLiteral(" - ") + type + QStringLiteral(".pdf");
 }
 
+bool fitsFileName(const QString& vehicle, const QString& type) {
+    constexpr qsizetype longestFileName = 255; // bytes, the limit of the usual file systems
+    return fileName(vehicle, type).toUtf8().size() <= longestFileName;
+}
+
 QString numbered(const QString& type, QHash<QString, int>& counts) {
     if (type.isEmpty() || isCertificate(type))
         return type;

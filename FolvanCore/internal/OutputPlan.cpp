@@ -34,6 +34,8 @@ std::vector<PlannedOutput> planOutputs(const std::vector<PageState>& states, con
     std::vector<PlannedOutput> outputs;
     for (std::vector<PageState>& group : groups) {
         std::vector<PageState> pages = Dossier::ordered(std::move(group));
+        if (!Naming::fitsFileName(vehicle, pages.front().type))
+            throw DossierError(DossierError::Code::nameTooLong);
         const QString name = pathComponent(Naming::fileName(vehicle, pages.front().type));
         const QString label = pagesLabel(pages);
         outputs.push_back({name, std::move(pages), label});

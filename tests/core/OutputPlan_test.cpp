@@ -89,4 +89,12 @@ TEST(OutputPlan, NameIsCheckedBeforePagesThenEveryKeptPageNeedsAType) {
     EXPECT_EQ(failure(typed, "  "), Code::invalidName);
     EXPECT_EQ(failure(typed, "12 DUPONT/AB-123-CD"), Code::invalidName);
     EXPECT_EQ(failure(oneUntitled, "  "), Code::invalidName);
+
+    // A valid name (140 letters at most) whose file name would pass the file system's 255 bytes.
+    const QString longest = QString(140, u'É'); // 280 bytes in UTF-8
+    EXPECT_EQ(failure(typed, longest), Code::nameTooLong);
+    EXPECT_EQ(failure(oneUntitled, longest), Code::unassigned);
+    const QString vehicle = QString(120, u'É');
+    EXPECT_NO_THROW(plan({page(0, "Facture")}, vehicle)); // 240 + " - Facture.pdf": 254 bytes
+    EXPECT_EQ(failure({page(0, "Facture"), page(1, "Facture (2)")}, vehicle), Code::nameTooLong);
 }

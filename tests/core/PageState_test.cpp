@@ -47,6 +47,7 @@ TEST(DossierError, MessagesAreTheUsersTexts) {
         {C::empty, "Le PDF ne contient aucune page."},
         {C::invalidName, "Vérifiez le nom du véhicule."},
         {C::unassigned, "Attribuez un document à chaque page conservée."},
+        {C::nameTooLong, "Ce nom est trop long pour un nom de fichier. Raccourcissez-le."},
     };
     for (const auto& [code, text] : rows) {
         DossierError error(code);

@@ -7,7 +7,7 @@ namespace folvan {
 // A failure of the dossier pipeline, with the French message shown to the user.
 class DossierError : public Error {
   public:
-    enum class Code { unreadable, locked, empty, invalidName, unassigned };
+    enum class Code { unreadable, locked, empty, invalidName, unassigned, nameTooLong };
 
     explicit DossierError(Code code);
 

@@ -12,6 +12,8 @@ namespace Naming {
 QString vehicleFromFile(const QString& path);
 bool valid(const QString& name);
 QString fileName(const QString& vehicle, const QString& type);
+// Whether fileName(vehicle, type) is short enough for a file system: 255 bytes in UTF-8.
+bool fitsFileName(const QString& vehicle, const QString& type);
 QString numbered(const QString& type, QHash<QString, int>& counts);
 QString next(const QString& type, const QStringList& existing);
 bool merged(const QString& type);
