@@ -32,6 +32,11 @@ bool SingleInstance::handOver(const QStringList& paths) const {
     socket.write("\n\n");
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
+    QByteArray answer;
+    while (answer.size() < 2 && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    if (answer != "ok")
+        return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
@@ -47,6 +52,10 @@ bool SingleInstance::listen() {
     return m_server.listen(m_name);
 }
 
+void SingleInstance::close() {
+    m_server.close();
+}
+
 void SingleInstance::receive() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -60,6 +69,7 @@ void SingleInstance::receive() {
             QStringList paths = QString::fromUtf8(buffer->chopped(2)).split(QLatin1Char('\n'));
             paths.removeAll(QString());
             emit filesReceived(paths);
+            socket->write("ok");
         };
         connect(socket, &QLocalSocket::readyRead, this, take);
         take();

@@ -9,18 +9,22 @@ namespace folvan {
 
 // One running Folvan per user: the first instance listens on a local socket; a later launch
 // hands its files to it and exits. The message is the list of absolute file paths, one per
-// line, in UTF-8.
+// line, in UTF-8, ended by an empty line; the running instance answers "ok" once it has taken them.
 class SingleInstance : public QObject {
     Q_OBJECT
 
   public:
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
 
-    // Sends the files to a running instance. True when one received them (possibly an empty
-    // list), false when none is running.
+    // Sends the files to a running instance. True when one took them (possibly an empty list),
+    // false when none is running or the one listening did not answer (it may be ending): then the
+    // launch opens its files itself.
     bool handOver(const QStringList& paths) const;
     // Starts listening; false when the socket cannot be created.
     bool listen();
+    // Stops listening, so that later launches open their files themselves: called before the
+    // program waits for anything on its way out.
+    void close();
 
     static QString defaultName();
 
@@ -33,7 +37,7 @@ class SingleInstance : public QObject {
     void receive();
 
     QString m_name;
-    QLocalServer m_server;
+    QLocalServer m_server{this}; // a child, so that it moves with its owner to another thread
 };
 
 } // namespace folvan

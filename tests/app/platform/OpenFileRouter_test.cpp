@@ -2,9 +2,13 @@
 #include "platform/OpenFileRouter.h"
 #include "platform/SingleInstance.h"
 
-#include <QSignalSpy>
+#include <QLocalServer>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
 
 using namespace folvan;
 
@@ -90,14 +94,52 @@ TEST(SingleInstance, LaterLaunchHandsItsFilesToTheRunningOne) {
     SingleInstance later(name);
     EXPECT_FALSE(later.handOver({"/a/scan.pdf"})) << "nobody runs yet";
 
-    SingleInstance running(name);
-    ASSERT_TRUE(running.listen());
-    QSignalSpy received(&running, &SingleInstance::filesReceived);
-    EXPECT_TRUE(later.handOver({"/a/é scan.pdf", "/b/other.pdf"}));
-    ASSERT_TRUE(received.wait(3000));
-    EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{"/a/é scan.pdf", "/b/other.pdf"}));
+    // The running instance answers from its own thread, as another process would.
+    QThread thread;
+    auto* running = new SingleInstance(name);
+    running->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, running, &QObject::deleteLater);
+    std::mutex mutex;
+    std::vector<QStringList> received;
+    QObject::connect(running, &SingleInstance::filesReceived, running, [&](const QStringList& paths) {
+        const std::lock_guard lock(mutex);
+        received.push_back(paths);
+    });
+    thread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        running, [&] { listening = running->listen(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
 
+    EXPECT_TRUE(later.handOver({"/a/é scan.pdf", "/b/other.pdf"}));
     EXPECT_TRUE(later.handOver({})); // a launch without a file only brings the window forward
-    ASSERT_TRUE(received.wait(3000));
-    EXPECT_EQ(received.at(1).at(0).toStringList(), QStringList());
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(received, (std::vector<QStringList>{{"/a/é scan.pdf", "/b/other.pdf"}, {}}));
+    }
+
+    // Once it stops listening, a launch opens its files itself.
+    QMetaObject::invokeMethod(
+        running, [&] { running->close(); }, Qt::BlockingQueuedConnection);
+    EXPECT_FALSE(later.handOver({"/a/scan.pdf"}));
+    thread.quit();
+    thread.wait();
+}
+
+TEST(SingleInstance, HandOverThatIsNotAcknowledgedFails) {
+    // An instance on its way out still holds the socket but no longer takes files.
+    folvan::testing::ensureApplication();
+    const QString name = QStringLiteral("folvan-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    QThread thread;
+    auto* dying = new QLocalServer;
+    dying->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, dying, &QObject::deleteLater);
+    thread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        dying, [&] { listening = dying->listen(name); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
+    EXPECT_FALSE(SingleInstance(name).handOver({"/a/scan.pdf"}));
+    thread.quit();
+    thread.wait();
 }
