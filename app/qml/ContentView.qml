@@ -10,6 +10,11 @@ Item {
     id: root
     objectName: "contentView"
 
+    required property AppModel appModel
+    required property UpdateNotice updater
+    required property SettingsController sheetSettings
+    required property Shell shell
+
     property bool dropping: false
     property bool settings: false
 
@@ -57,9 +62,9 @@ Item {
                 Button {
                     objectName: "headerOpenButton"
                     text: "Ouvrir un PDF…"
-                    visible: appModel.stage === AppModel.Review || appModel.stage === AppModel.Result
-                    enabled: !appModel.busy
-                    onClicked: appModel.choose()
+                    visible: root.appModel.stage === AppModel.Review || root.appModel.stage === AppModel.Result
+                    enabled: !root.appModel.busy
+                    onClicked: root.appModel.choose()
                 }
             }
         }
@@ -75,7 +80,7 @@ Item {
                 anchors.fill: parent
                 focus: true
                 sourceComponent: {
-                    switch (appModel.stage) {
+                    switch (root.appModel.stage) {
                     case AppModel.Review:
                         return reviewScreen
                     case AppModel.Result:
@@ -90,7 +95,7 @@ Item {
         Rectangle {
             objectName: "updateBanner"
             Layout.fillWidth: true
-            visible: updater.message !== undefined && updater.message !== null && updater.message !== ""
+            visible: root.updater.hasMessage
             implicitHeight: bannerRow.implicitHeight + 12
             color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
 
@@ -105,12 +110,12 @@ Item {
 
                 Label {
                     objectName: "updateMessage"
-                    text: updater.message || ""
+                    text: root.updater.message
                     font.pixelSize: Theme.callout
                 }
                 Label {
                     objectName: "updateLink"
-                    readonly property string address: updater.link ? updater.link.toString() : ""
+                    readonly property string address: root.updater.link.toString()
                     visible: address !== ""
                     text: "<a href=\"" + address + "\">Télécharger</a>"
                     textFormat: Text.StyledText
@@ -140,12 +145,12 @@ Item {
         onExited: root.dropping = false
         onDropped: drop => {
             root.dropping = false
-            if (appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
+            if (root.appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
                 drop.accepted = false
                 return
             }
             drop.acceptProposedAction()
-            shell.drop(drop.urls)
+            root.shell.drop(drop.urls)
         }
     }
 
@@ -162,15 +167,21 @@ Item {
 
     Component {
         id: homeScreen
-        HomeView {}
+        HomeView {
+            appModel: root.appModel
+        }
     }
     Component {
         id: reviewScreen
-        ReviewView {}
+        ReviewView {
+            appModel: root.appModel
+        }
     }
     Component {
         id: resultScreen
-        ResultView {}
+        ResultView {
+            appModel: root.appModel
+        }
     }
 
     Loader {
@@ -183,7 +194,7 @@ Item {
             Component.onCompleted: open()
 
             SettingsView {
-                controller: sheetSettings
+                controller: root.sheetSettings
                 closable: true
                 onDismiss: settingsSheet.close()
             }
@@ -194,9 +205,9 @@ Item {
         id: errorAlert
         objectName: "errorAlert"
         title: "Folvan"
-        message: appModel.error
+        message: root.appModel.error
         defaultButton: okButton
-        onClosed: appModel.error = ""
+        onClosed: root.appModel.error = ""
 
         Button {
             id: okButton
@@ -207,14 +218,14 @@ Item {
     }
 
     Connections {
-        target: appModel
+        target: root.appModel
         function onErrorChanged() {
-            if (appModel.hasError)
+            if (root.appModel.hasError)
                 errorAlert.open()
         }
     }
     Component.onCompleted: {
-        if (appModel.hasError)
+        if (root.appModel.hasError)
             errorAlert.open()
     }
 }

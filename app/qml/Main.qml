@@ -9,6 +9,12 @@ ApplicationWindow {
     id: window
     objectName: "mainWindow"
 
+    required property AppModel appModel
+    required property UpdateNotice updater
+    required property SettingsController windowSettings
+    required property SettingsController sheetSettings
+    required property Shell shell
+
     width: 1100
     height: 780
     minimumWidth: 820
@@ -25,7 +31,7 @@ ApplicationWindow {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open
-                onTriggered: appModel.choose()
+                onTriggered: window.appModel.choose()
             }
             MenuSeparator {}
             Action {
@@ -46,6 +52,10 @@ ApplicationWindow {
     ContentView {
         anchors.fill: parent
         focus: true
+        appModel: window.appModel
+        updater: window.updater
+        sheetSettings: window.sheetSettings
+        shell: window.shell
     }
 
     onClosing: settingsWindow.close()
@@ -65,7 +75,7 @@ ApplicationWindow {
 
         SettingsView {
             id: settingsContent
-            controller: windowSettings
+            controller: window.windowSettings
             closable: false
             visible: settingsWindow.visible
         }

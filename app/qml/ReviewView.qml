@@ -10,11 +10,13 @@ Item {
     id: root
     objectName: "reviewView"
 
+    required property AppModel appModel
+
     property bool naming: false
     property bool zoom: false
 
-    readonly property var current: appModel.current
-    readonly property bool hasCurrent: appModel.hasCurrent
+    readonly property var current: root.appModel.current
+    readonly property bool hasCurrent: root.appModel.hasCurrent
     readonly property bool discarded: hasCurrent && current.kind === "discarded"
 
     Component.onCompleted: pageList.forceActiveFocus()
@@ -51,17 +53,17 @@ Item {
                     id: vehicleField
                     objectName: "vehicleField"
                     Layout.fillWidth: true
-                    text: appModel.vehicle
+                    text: root.appModel.vehicle
                     placeholderText: "Numéro, marque et immatriculation"
                     font.pixelSize: Theme.body
                     font.bold: true
-                    onTextEdited: appModel.vehicle = text
+                    onTextEdited: root.appModel.vehicle = text
                     Keys.onReturnPressed: pageList.forceActiveFocus()
                     Keys.onEnterPressed: pageList.forceActiveFocus()
                 }
                 Label {
                     objectName: "sourceLine"
-                    text: "Source · " + appModel.sourceName
+                    text: "Source · " + root.appModel.sourceName
                     font.pixelSize: Theme.caption
                     color: Theme.secondaryText
                 }
@@ -94,6 +96,7 @@ Item {
                     }
                     PageList {
                         id: pageList
+                        appModel: root.appModel
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                     }
@@ -130,7 +133,7 @@ Item {
                             objectName: "rotateLeftButton"
                             focusPolicy: Qt.TabFocus
                             readonly property string help: "Tourner la page d’un quart de tour vers la gauche"
-                            enabled: !appModel.busy
+                            enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: false
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
@@ -139,13 +142,13 @@ Item {
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
                             Accessible.name: help
-                            onClicked: appModel.rotate(-90)
+                            onClicked: root.appModel.rotate(-90)
                         }
                         ToolButton {
                             objectName: "rotateRightButton"
                             focusPolicy: Qt.TabFocus
                             readonly property string help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
-                            enabled: !appModel.busy
+                            enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: true
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
@@ -154,7 +157,7 @@ Item {
                             ToolTip.visible: hovered
                             ToolTip.delay: 500
                             Accessible.name: help
-                            onClicked: appModel.rotate(90)
+                            onClicked: root.appModel.rotate(90)
                         }
                         Button {
                             objectName: "zoomButton"
@@ -221,12 +224,12 @@ Item {
                                 y: documentButton.height
 
                                 Instantiator {
-                                    model: appModel.documentNames
+                                    model: root.appModel.documentNames
                                     delegate: MenuItem {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
-                                        onTriggered: appModel.setType(modelData, false)
+                                        onTriggered: root.appModel.setType(modelData, false)
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(index, object)
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
@@ -244,7 +247,7 @@ Item {
                             focusPolicy: Qt.TabFocus
                             text: root.discarded ? "Rétablir la page" : "Écarter la page"
                             palette.buttonText: root.discarded ? Folvan.Palette.green : Theme.red
-                            onClicked: appModel.toggleExcluded()
+                            onClicked: root.appModel.toggleExcluded()
                         }
                         Item {
                             Layout.fillWidth: true
@@ -267,17 +270,17 @@ Item {
                 objectName: "footerText"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                text: appModel.status !== "" ? appModel.status : appModel.summary
+                text: root.appModel.status !== "" ? root.appModel.status : root.appModel.summary
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }
             ProminentButton {
                 objectName: "createButton"
-                enabled: appModel.canGenerate
-                text: appModel.documentCount === 1 ? "Créer le PDF"
-                      : appModel.documentCount >= 2 ? "Créer les " + appModel.documentCount + " PDF"
+                enabled: root.appModel.canGenerate
+                text: root.appModel.documentCount === 1 ? "Créer le PDF"
+                      : root.appModel.documentCount >= 2 ? "Créer les " + root.appModel.documentCount + " PDF"
                       : "Créer les PDF"
-                onClicked: appModel.generate()
+                onClicked: root.appModel.generate()
             }
         }
     }
@@ -286,6 +289,7 @@ Item {
         objectName: "nameSheetLoader"
         active: root.naming
         sourceComponent: NameSheet {
+            appModel: root.appModel
             onClosed: {
                 root.naming = false
                 pageList.forceActiveFocus()
