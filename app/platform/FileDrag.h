@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class QMimeData;
-class QQuickItem;
 
 namespace folvan {
 

@@ -2,9 +2,9 @@
 
 // A loaded main window over a model, on the offscreen platform, for the screens' tests.
 
+#include "Shell.h"
 #include "app/automation/ItemFinder.h"
 #include "app/automation/ScriptedPanels.h"
-#include "Shell.h"
 #include "platform/Appearance.h"
 #include "support/PrintQt.h"
 #include "update/UpdateNotice.h"
