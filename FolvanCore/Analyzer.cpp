@@ -4,13 +4,17 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/OcrEngine.h"
+#include "FolvanCore/internal/SecondReading.h"
+#include "FolvanCore/internal/StrayMarks.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace folvan::Analyzer {
 
@@ -166,7 +170,10 @@ std::vector<int> rankOrientations(const std::array<double, 4>& scores) {
     return candidates;
 }
 
-QString identifyLines(const std::vector<TextObservation>& lines) {
+namespace {
+
+// The zones of the upper half read in turn through one classifier pass; the first zone it types wins.
+QString identifyZones(const std::vector<TextObservation>& lines, QString (*classify)(const QString&)) {
     for (const Zone& zone : identificationZones) {
         std::vector<TextObservation> inZone;
         for (const auto& line : lines) {
@@ -175,11 +182,47 @@ QString identifyLines(const std::vector<TextObservation>& lines) {
                 inZone.push_back(line);
         }
         orderTopDown(inZone);
-        const QString type = Classifier::classify(joined(inZone, QStringLiteral("\n")));
+        const QString type = classify(joined(inZone, QStringLiteral("\n")));
         if (!type.isEmpty())
             return type;
     }
     return {};
+}
+
+// One reading of the page in a candidate rotation that named no type.
+struct Reading {
+    int rotation;
+    double skew;
+    std::vector<TextObservation> lines;
+};
+
+// When no candidate names a type with the exact rules: the tolerant pass over what was read, candidate
+// by candidate, then a second reading of the most readable candidate's bitmap made easier to read.
+// Gives the rotation and skew of the reading that names a type, or nothing.
+std::optional<Analysis> secondChance(const std::vector<Reading>& readings, const QImage& firstImage) {
+    for (const Reading& reading : readings) {
+        const QString type = identifyZones(reading.lines, internal::classifyTolerant);
+        if (!type.isEmpty())
+            return Analysis{false, reading.rotation, reading.skew, type};
+    }
+    if (readings.empty() || firstImage.isNull())
+        return std::nullopt;
+    const QImage clearer = internal::imageForSecondReading(firstImage);
+    if (clearer.isNull())
+        return std::nullopt;
+    const std::vector<TextObservation> lines = upperLines(clearer, identificationDepth);
+    QString type = identifyZones(lines, Classifier::classify);
+    if (type.isEmpty())
+        type = identifyZones(lines, internal::classifyTolerant);
+    if (type.isEmpty())
+        return std::nullopt;
+    return Analysis{false, readings.front().rotation, readings.front().skew, type};
+}
+
+} // namespace
+
+QString identifyLines(const std::vector<TextObservation>& lines) {
+    return identifyZones(lines, Classifier::classify);
 }
 
 QString identify(const QImage& image) {
@@ -213,21 +256,30 @@ double measureSkew(const PdfPage& page, int rotation) {
 
 Analysis analyse(const PdfPage& page) {
     const GrayImage upright = grayImage(page, 0, scanEdge);
-    if (Straighten::looksBlank(upright))
+    if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 
     const std::vector<int> candidates = rankOrientations(orientationScores(page, upright));
 
     double fallbackSkew = 0;
+    std::vector<Reading> readings;
+    QImage firstImage;
     for (int rotation : candidates) {
         const double skew = measureSkew(page, rotation);
-        if (rotation == candidates.front())
-            fallbackSkew = skew;
         const QImage image = colourImage(page, rotation, skew, scanEdge);
-        const QString type = image.isNull() ? QString() : identify(image);
+        if (rotation == candidates.front()) {
+            fallbackSkew = skew;
+            firstImage = image;
+        }
+        std::vector<TextObservation> lines =
+            image.isNull() ? std::vector<TextObservation>() : upperLines(image, identificationDepth);
+        const QString type = identifyLines(lines);
         if (!type.isEmpty())
             return {false, rotation, skew, type};
+        readings.push_back({rotation, skew, std::move(lines)});
     }
+    if (const std::optional<Analysis> found = secondChance(readings, firstImage))
+        return *found;
     return {false, candidates.front(), fallbackSkew, {}};
 }
 

@@ -1,6 +1,7 @@
 #include "FolvanCore/Classifier.h"
 
 #include "FolvanCore/DocumentType.h"
+#include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/UnicodePattern.h"
 
 #include <QRegularExpression>
@@ -39,16 +40,20 @@ Normalised normalise(const QString& text) {
 
 } // namespace
 
-QString classify(const QString& text) {
+} // namespace folvan::Classifier
+
+namespace folvan::internal {
+
+QString classifyWith(const QString& text, const KeywordTest& contains) {
     static const QRegularExpression mandatWord = internal::unicodePattern(QStringLiteral("\\bMANDATS?\\b"));
     static const QRegularExpression passportWord =
         internal::unicodePattern(QStringLiteral("\\bPASSE?PORT\\b"));
     static const QRegularExpression invoiceWord =
         internal::unicodePattern(QStringLiteral("\\b(FACTURE|INVOICE)\\b"));
 
-    const Normalised form = normalise(text);
-    const auto has = [&form](const char* letters) {
-        return form.compact.contains(QLatin1StringView(letters));
+    const Classifier::Normalised form = Classifier::normalise(text);
+    const auto has = [&form, &contains](const char* letters) {
+        return contains(form.compact, QLatin1StringView(letters));
     };
     const auto hasAny = [&has](std::initializer_list<const char*> words) {
         for (const char* word : words) {
@@ -86,6 +91,15 @@ QString classify(const QString& text) {
     if (upperMatches(invoiceWord))
         return T::facture;
     return {};
+}
+
+} // namespace folvan::internal
+
+namespace folvan::Classifier {
+
+QString classify(const QString& text) {
+    return internal::classifyWith(
+        text, [](const QString& compact, QLatin1StringView keyword) { return compact.contains(keyword); });
 }
 
 } // namespace folvan::Classifier

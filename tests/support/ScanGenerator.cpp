@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -138,7 +139,17 @@ QImage typesetPage(const PageText& text, double dpi) {
         painter.setFont(heading);
         const double headingHeight = painter.fontMetrics().height();
         y = std::max(y, image.height() / 8.0 - headingHeight);
-        draw(text.titleLines.first(), heading, Qt::AlignHCenter | Qt::AlignTop, 3 * mm);
+        if (text.darkHeading) {
+            const QRectF used = painter.boundingRect(QRectF(margin, y, textWidth, bottom - y),
+                                                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                                                     text.titleLines.first());
+            painter.fillRect(QRectF(margin, y - 2 * mm, textWidth, used.height() + 4 * mm),
+                             QColor(28, 34, 62));
+            painter.setPen(Qt::white);
+        }
+        draw(text.titleLines.first(), heading, Qt::AlignHCenter | Qt::AlignTop,
+             text.darkHeading ? 5 * mm : 3 * mm);
+        painter.setPen(Qt::black);
         const QFont header = font(text.fontFamily, 11, dpi, false);
         for (qsizetype i = 1; i < text.titleLines.size(); ++i)
             draw(text.titleLines.at(i), header, Qt::AlignHCenter | Qt::AlignTop, 1.5 * mm);
@@ -185,6 +196,154 @@ QImage blankVerso(double dpi, quint32 seed, bool punchHoles) {
             painter.drawEllipse(QPointF(2.6 * mm, image.height() / 2.0 + offset * mm), 2 * mm, 2 * mm);
     }
     return image;
+}
+
+void addPaperMarks(QImage& page, const PaperMarks& marks, quint32 seed) {
+    Random random(seed);
+    const double mm = std::min(page.width(), page.height()) / a4WidthMm;
+    {
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        if (marks.punchHoles > 0) {
+            // What shows through a hole is the scanner's lid: from black to a mid grey.
+            const int shade = 25 + random.below(80);
+            painter.setBrush(QColor(shade, shade, shade + 3));
+            const double radius = marks.holeDiameterMm * mm / 2;
+            const double spacing = 80 * mm; // ISO binder holes are 80 mm apart
+            const int count = std::clamp(marks.punchHoles, 1, 4);
+            for (int i = 0; i < count; ++i) {
+                const double offset = (i - (count - 1) / 2.0) * spacing;
+                painter.drawEllipse(QPointF(marks.holeCentreMm * mm, page.height() / 2.0 + offset), radius,
+                                    radius);
+            }
+        }
+        if (marks.staple) {
+            const QPointF start(9 * mm, 16 * mm);
+            const QPointF end(start + QPointF(8.5 * mm, -8.5 * mm));
+            painter.setPen(QPen(QColor(85, 86, 92), 0.8 * mm, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(start, end);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(60, 60, 60));
+            for (const QPointF& hole : {start, end})
+                painter.drawEllipse(hole, 0.5 * mm, 0.5 * mm);
+        }
+    }
+    if (marks.crease) {
+        // A fold a third of the way down: a thin darker ridge in a lighter shading that wanders a little.
+        const double base = page.height() / 3.0;
+        for (int x = 0; x < page.width(); ++x) {
+            const double centre = base + 1.5 * mm * std::sin(x / (40 * mm));
+            for (int dy = -3; dy <= 3; ++dy) {
+                const int y = int(std::lround(centre)) + dy;
+                if (y < 0 || y >= page.height())
+                    continue;
+                const int darkening = std::abs(dy) <= 1 ? 52 : 26 - 6 * (std::abs(dy) - 2);
+                QRgb* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+                line[x] =
+                    qRgb(std::max(0, qRed(line[x]) - darkening), std::max(0, qGreen(line[x]) - darkening),
+                         std::max(0, qBlue(line[x]) - darkening));
+            }
+        }
+    }
+    if (marks.edgeShadow > 0) {
+        // The scanner's lid leaves a dark band along the right edge, darkest at the edge, its inner
+        // border ragged by a pixel or two.
+        const double width = marks.edgeShadow * page.width();
+        for (int y = 0; y < page.height(); ++y) {
+            const double rowWidth = width + random.uniform() * 2 - 1;
+            QRgb* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+            for (int x = std::max(0, int(page.width() - rowWidth)); x < page.width(); ++x) {
+                const double depth = (x - (page.width() - rowWidth)) / rowWidth; // 0 inside .. 1 at the edge
+                const double keep = 1.0 - 0.8 * std::pow(std::clamp(depth, 0.0, 1.0), 0.6);
+                line[x] =
+                    qRgb(int(qRed(line[x]) * keep), int(qGreen(line[x]) * keep), int(qBlue(line[x]) * keep));
+            }
+        }
+    }
+}
+
+QImage photographed(const QImage& page, const PhotoConditions& conditions, quint32 seed) {
+    Random random(seed);
+    const QImage source = page.convertToFormat(QImage::Format_RGB32);
+    // Drawn at twice the photo's size, then shrunk: the shrinking is the camera's own softness.
+    const int longEdge = 2 * conditions.longEdge;
+    const double factor = double(longEdge) / std::max(source.width(), source.height());
+    const int width = std::max(8, int(std::lround(source.width() * factor)));
+    const int height = std::max(8, int(std::lround(source.height() * factor)));
+    QImage photo(width, height, QImage::Format_RGB32);
+    photo.fill(QColor(196, 190, 178)); // a light desk
+    {
+        const double margin = 0.012 * width;
+        const double narrowing = conditions.perspective * width / 2;
+        const bool farTop = random.below(2) == 0;
+        const QPolygonF quad{
+            QPointF(margin + (farTop ? narrowing : 0), margin),
+            QPointF(width - margin - (farTop ? narrowing : 0), margin + random.uniform() * margin),
+            QPointF(width - margin - (farTop ? 0 : narrowing), height - margin),
+            QPointF(margin + (farTop ? 0 : narrowing), height - margin - random.uniform() * margin),
+        };
+        QTransform transform;
+        const QPolygonF corners{QPointF(0, 0), QPointF(source.width(), 0),
+                                QPointF(source.width(), source.height()), QPointF(0, source.height())};
+        QTransform::quadToQuad(corners, quad, transform);
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(transform);
+        painter.drawImage(QPointF(0, 0), source);
+    }
+    // Uneven light: brightness falls off towards one corner.
+    const QPointF lit(random.below(2) * width, random.below(2) * height);
+    const double diagonal = std::hypot(width, height);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double keep =
+                1.0 - conditions.lightFalloff * std::hypot(x - lit.x(), y - lit.y()) / diagonal;
+            line[x] =
+                qRgb(int(qRed(line[x]) * keep), int(qGreen(line[x]) * keep), int(qBlue(line[x]) * keep));
+        }
+    }
+    photo = photo.scaled(std::max(1, width / 2), std::max(1, height / 2), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+    // Blur: repeated [1 2 1] passes along both axes; n passes spread like a Gaussian of variance n / 2.
+    const int passes = int(std::lround(2 * conditions.blurRadius * conditions.blurRadius));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const QImage before = photo.copy();
+            for (int y = 0; y < photo.height(); ++y) {
+                QRgb* out = reinterpret_cast<QRgb*>(photo.scanLine(y));
+                for (int x = 0; x < photo.width(); ++x) {
+                    const auto at = [&](int dx, int dy) {
+                        const int px = std::clamp(x + dx, 0, photo.width() - 1);
+                        const int py = std::clamp(y + dy, 0, photo.height() - 1);
+                        return reinterpret_cast<const QRgb*>(before.constScanLine(py))[px];
+                    };
+                    const QRgb a = axis == 0 ? at(-1, 0) : at(0, -1);
+                    const QRgb b = at(0, 0);
+                    const QRgb c = axis == 0 ? at(1, 0) : at(0, 1);
+                    out[x] = qRgb((qRed(a) + 2 * qRed(b) + qRed(c) + 2) / 4,
+                                  (qGreen(a) + 2 * qGreen(b) + qGreen(c) + 2) / 4,
+                                  (qBlue(a) + 2 * qBlue(b) + qBlue(c) + 2) / 4);
+                }
+            }
+        }
+    }
+    // Sensor noise.
+    for (int y = 0; y < photo.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int grain = int(random.next() % 9) - 4;
+            line[x] =
+                qRgb(std::clamp(qRed(line[x]) + grain, 0, 255), std::clamp(qGreen(line[x]) + grain, 0, 255),
+                     std::clamp(qBlue(line[x]) + grain, 0, 255));
+        }
+    }
+    const int dotsPerMeter = int(std::lround(std::max(photo.width(), photo.height()) / (a4HeightMm / 1000)));
+    photo.setDotsPerMeterX(dotsPerMeter);
+    photo.setDotsPerMeterY(dotsPerMeter);
+    return photo;
 }
 
 QImage showThroughVerso(const QImage& recto, double ink, quint32 seed) {

@@ -15,6 +15,7 @@ struct PageText {
     QStringList titleLines;
     QStringList bodyLines;
     QString fontFamily = QStringLiteral("DejaVu Sans");
+    bool darkHeading = false; // the heading printed white on a dark band across the text width
 };
 
 // One French document of a vehicle dossier: the type name the classifier gives it and its text.
@@ -44,6 +45,32 @@ QImage blankVerso(double dpi, quint32 seed, bool punchHoles);
 // The back of the sheet whose front is recto: the recto mirrored left-right and slightly blurred, its ink
 // kept at the share ink (0.2: black shows as light grey 204) on white paper with noise. Format_RGB32.
 QImage showThroughVerso(const QImage& recto, double ink, quint32 seed);
+
+// Marks that paper and scanners leave and that are not content, drawn on an A4 page (portrait or
+// turned; sizes in millimetres follow the page's short side, 210 mm).
+struct PaperMarks {
+    int punchHoles = 0;        // 0, 2 or 4 binder holes along the left edge of the page as scanned
+    double holeDiameterMm = 6; // 5 to 8 for real punches
+    double holeCentreMm = 12;  // distance of the hole centres from the edge, 8 to 15 for real punches
+    double edgeShadow = 0;     // share of the width darkened along the right edge by the scanner (to 0.04)
+    bool staple = false;       // a staple and its two holes near the top left corner
+    bool crease = false;       // a faint fold across the page, a third of the way down
+};
+
+// Draws the marks on the page; seed varies the shade of the holes and the shadow's ragged border.
+void addPaperMarks(QImage& page, const PaperMarks& marks, quint32 seed);
+
+// How a phone photographs a page.
+struct PhotoConditions {
+    int longEdge = 600;         // pixels on the long side of the photo (300 to 800)
+    double blurRadius = 1;      // Gaussian-like blur in pixels of the photo
+    double perspective = 0.03;  // share of the width by which the far edge of the page is narrower
+    double lightFalloff = 0.25; // share of brightness lost towards one corner (uneven light)
+};
+
+// The page photographed: seen in slight perspective on a light desk, lit unevenly, shrunk to the photo's
+// size and blurred. The JPEG quality is the PDF writer's (imagePdf). Format_RGB32.
+QImage photographed(const QImage& page, const PhotoConditions& conditions, quint32 seed);
 
 // The page scaled smoothly so that its long edge is longEdge pixels (the renderings the analysis uses).
 QImage scaledToLongEdge(const QImage& image, int longEdge);

@@ -1,0 +1,64 @@
+#include <FolvanCore/Analyzer.h>
+#include <FolvanCore/Dossier.h>
+
+#include "support/RealScanCorpus.h"
+#include "support/TestPdf.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace folvan;
+using folvan::testing::RealScanPage;
+
+namespace {
+
+class RealScans : public ::testing::TestWithParam<const char*> {};
+
+} // namespace
+
+// Scans as offices make them: punched, shadowed, stapled and creased versos are blank; pages with
+// those marks or with one small thing on them are not; headings printed white on a dark band or read
+// with a letter wrong still name the document. Each page alone in a PDF, two analysed at a time.
+TEST_P(RealScans, EveryVerdictRight) {
+    const std::vector<RealScanPage> pages = folvan::testing::realScanGroup(QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(pages.empty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<Analysis> verdicts(pages.size());
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t i = next++; i < pages.size(); i = next++) {
+            const QString path = folvan::testing::writeFile(dir.path(), QStringLiteral("page-%1.pdf").arg(i),
+                                                            folvan::testing::realScanPdf(pages[i]));
+            const Dossier dossier(path);
+            if (const std::optional<PdfPage> page = dossier.page(0))
+                verdicts[i] = Analyzer::analyse(*page);
+        }
+    };
+    std::thread helper(work);
+    work();
+    helper.join();
+
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const RealScanPage& expected = pages[i];
+        const Analysis& got = verdicts[i];
+        SCOPED_TRACE(expected.description.toStdString());
+        if (expected.blank) {
+            EXPECT_EQ(got, (Analysis{true, 0, 0, {}}));
+        } else if (expected.content) {
+            EXPECT_FALSE(got.blank);
+        } else {
+            EXPECT_FALSE(got.blank);
+            EXPECT_EQ(got.type, expected.type);
+            EXPECT_EQ(got.rotation, expected.rotation);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealScans, ::testing::Values("holes", "shadow", "staple", "crease", "marked", "sparse", "misread"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
