@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= OFF
 
-.PHONY: run test build deps sanitize bench clean
+.PHONY: run test build deps sanitize fuzz bench clean
 
 run: build
 	./$(BUILD)/app/folvan
@@ -24,5 +24,15 @@ deps:
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
+# The fuzz target over opening, drawing and writing, seeded by the tests' generator, for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVAN_FUZZ=ON -DFOLVAN_BUILD_APP=OFF -DFOLVAN_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j$(JOBS) --target pdf_fuzz pdf_fuzz_seeds
+	./build-fuzz/tests/fuzz/pdf_fuzz_seeds build-fuzz/seeds
+	mkdir -p build-fuzz/corpus build-fuzz/findings
+	ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/tests/fuzz/pdf_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+		-rss_limit_mb=3072 -max_len=65536 -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus build-fuzz/seeds
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -102,9 +102,9 @@ QImage colourImage(const PdfPage& page, int rotation, double skew, double longEd
     return PageRenderer::image(page, rotation, skew, longEdge);
 }
 
-GrayImage grayImage(const PdfPage& page, int rotation, double longEdge) {
+GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
     TimedStep timed(&AnalysisTimings::rendering);
-    return PageRenderer::gray(page, rotation, 0, longEdge);
+    return PageRenderer::gray(page, rotation, 0, longEdge, whole);
 }
 
 // Accurate recognition of the rows of the bitmap that hold the line centres down to depth from the
@@ -255,7 +255,11 @@ double measureSkew(const PdfPage& page, int rotation) {
 }
 
 Analysis analyse(const PdfPage& page) {
-    const GrayImage upright = grayImage(page, 0, scanEdge);
+    // A page that does not draw whole is never judged: what could not be drawn may be its content.
+    bool whole = false;
+    const GrayImage upright = grayImage(page, 0, scanEdge, &whole);
+    if (!whole)
+        return {false, 0, 0, {}, true};
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 

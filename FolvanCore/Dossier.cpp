@@ -3,9 +3,16 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/PdfDocument.h"
 
+#include <QFile>
+
 namespace folvan {
 
-Dossier::Dossier(const QString& path) : m_url(path), m_document(PdfDocument::open(path)) {}
+Dossier::Dossier(const QString& path) : Dossier(NativePath{QFile::encodeName(path)}) {
+    m_url = path;
+}
+
+Dossier::Dossier(const NativePath& path)
+    : m_url(QFile::decodeName(path.bytes)), m_document(PdfDocument::open(path.bytes)) {}
 
 int Dossier::count() const {
     return m_document->count();

@@ -17,7 +17,10 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
         const std::optional<PdfPage> source = page(index);
         if (!source)
             return std::nullopt;
-        return Analyzer::analyse(*source);
+        Analysis analysis = Analyzer::analyse(*source);
+        if (analysis.damaged)
+            return std::nullopt;
+        return analysis;
     };
     steps.showThrough = [this](int index) {
         const std::optional<PdfPage> source = page(index);

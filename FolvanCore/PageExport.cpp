@@ -4,6 +4,7 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/PageGeometry.h"
 #include "FolvanCore/internal/PdfDocument.h"
+#include "FolvanCore/internal/TextLayerWriter.h"
 
 #include <new>
 #include <optional>
@@ -26,7 +27,7 @@ struct Source {
 // or in a context of its own when there is no page.
 class Export {
   public:
-    explicit Export(const std::vector<ExportItem>& items) {
+    explicit Export(const std::vector<ExportItem>& items) : m_expected(int(items.size())) {
         if (items.empty()) {
             m_ownContext.emplace();
             m_ctx = m_ownContext->get();
@@ -34,6 +35,7 @@ class Export {
             m_ctx = source(items.front().page.document()).lease.ctx();
         }
         m_doc = Document(m_ctx, call(m_ctx, [&] { return pdf_create_document(m_ctx); }));
+        m_text.emplace(m_ctx, m_doc.get());
         for (const ExportItem& item : items)
             addPage(item);
     }
@@ -50,6 +52,14 @@ class Export {
             fz_close_output(m_ctx, output.get());
         });
         const auto [data, size] = bytes(m_ctx, buffer.get());
+        // What is written must read back with every page announced.
+        Stream written(m_ctx, call(m_ctx, [&] {
+                           return fz_open_memory(m_ctx, reinterpret_cast<const unsigned char*>(data), size);
+                       }));
+        Document check(m_ctx,
+                       call(m_ctx, [&] { return pdf_open_document_with_stream(m_ctx, written.get()); }));
+        if (call(m_ctx, [&] { return pdf_count_pages(m_ctx, check.get()); }) != m_expected)
+            throw mupdf::Error(FZ_ERROR_GENERIC, "the written document lacks pages");
         file.write(data, qint64(size));
     }
 
@@ -144,6 +154,7 @@ class Export {
                 fz_append_string(m_ctx, content.get(), "/Source Do\nQ\n");
             });
         }
+        m_text->addTo(resources.get(), content.get(), item.words, size);
         Object pageObject(m_ctx, call(m_ctx, [&] {
                               return pdf_add_page(m_ctx, m_doc.get(), mediaBox, 0, resources.get(),
                                                   content.get());
@@ -151,10 +162,12 @@ class Export {
         guard(m_ctx, [&] { pdf_insert_page(m_ctx, m_doc.get(), -1, pageObject.get()); });
     }
 
+    int m_expected;
     std::optional<Context> m_ownContext;
     std::vector<Source> m_sources; // outlive the document, which lives in the first one's context
     fz_context* m_ctx = nullptr;
     Document m_doc;
+    std::optional<TextLayerWriter> m_text; // dropped before the document it writes into
 };
 
 } // namespace
@@ -162,7 +175,10 @@ class Export {
 void exportTo(const std::vector<ExportItem>& items, const QString& path) {
     ExclusiveFile file(path);
     try {
+        Budget budget(nullptr, Budget::drawing); // memory only: writing runs no content
         Export(items).writeTo(file);
+        if (budget.exceeded())
+            throw FileWriteError(FileWriteError::Code::unknown, path);
     } catch (const mupdf::Error&) {
         throw FileWriteError(FileWriteError::Code::unknown, path);
     } catch (const std::bad_alloc&) {

@@ -29,12 +29,36 @@ bool affordable(QSize size) {
     return qint64(size.width()) * size.height() <= maxPixels;
 }
 
-// Draws the page so that it fills a bitmap of width × height over samples, already white.
-// Throws mupdf::Error when the page cannot be drawn.
-void draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*colorspace)(fz_context*),
+// A tiling pattern repeats its cell over the area to fill; MuPDF's draw device paints every repeat in
+// a loop that nothing interrupts, so a cell of a tiny step would hold the drawing for hours. Far more
+// repeats than any real pattern has are refused as an error of the page.
+constexpr double maxTiles = 4'000'000;
+
+using BeginTile = int (*)(fz_context*, fz_device*, fz_rect, fz_rect, float, float, fz_matrix, int);
+
+// The draw device's own begin_tile: the same function for every draw device, read from the first.
+BeginTile drawBeginTile(const fz_device* device = nullptr) {
+    static const BeginTile original = device->begin_tile;
+    return original;
+}
+
+int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect view, float xstep, float ystep,
+                     fz_matrix ctm, int id) {
+    const double tiles =
+        (double(area.x1) - area.x0) / std::fabs(xstep) * (double(area.y1) - area.y0) / std::fabs(ystep);
+    if (!(tiles <= maxTiles))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "tiling pattern of too many repeats");
+    return drawBeginTile()(ctx, device, area, view, xstep, ystep, ctm, id);
+}
+
+// Draws the page so that it fills a bitmap of width × height over samples, already white, within
+// the drawing budget. Throws mupdf::Error when the page cannot be drawn; false when it ran out of time
+// or memory, the bitmap holding what was drawn so far.
+bool draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*colorspace)(fz_context*),
           bool alpha, QSize size, int stride, unsigned char* samples) {
     const PdfDocument::Lease lease = page.document().lease();
     fz_context* ctx = lease.ctx();
+    Budget budget(lease.watchdog(), Budget::drawing);
     Pixmap pixmap(ctx, call(ctx, [&] {
                       return fz_new_pixmap_with_data(ctx, colorspace(ctx), size.width(), size.height(),
                                                      nullptr, alpha, stride, samples);
@@ -58,12 +82,15 @@ void draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*color
                   float(box.bottom()));
     });
     Device device(ctx, call(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pixmap.get()); }));
+    drawBeginTile(device.get());
+    device.get()->begin_tile = guardedBeginTile;
     guard(ctx, [&] {
         fz_clip_path(ctx, device.get(), clip.get(), 0, target, fz_infinite_rect);
-        pdf_run_page_contents(ctx, pdfPage.get(), device.get(), run, nullptr);
+        pdf_run_page_contents(ctx, pdfPage.get(), device.get(), run, budget.cookie());
         fz_pop_clip(ctx, device.get());
         fz_close_device(ctx, device.get());
     });
+    return !budget.exceeded() && budget.cookie()->errors == 0;
 }
 
 } // namespace
@@ -78,7 +105,9 @@ QSize pixelSize(const PdfPage& page, int rotation, double longEdge) {
     return {pixels(points.width() * k), pixels(points.height() * k)};
 }
 
-QImage image(const PdfPage& page, int rotation, double skew, double longEdge) {
+QImage image(const PdfPage& page, int rotation, double skew, double longEdge, bool* whole) {
+    if (whole)
+        *whole = false;
     static_assert(std::endian::native == std::endian::little,
                   "QImage::Format_RGB32 is drawn as MuPDF's BGR with alpha, the byte order of little-endian");
     const QSize size = pixelSize(page, rotation, longEdge);
@@ -89,23 +118,34 @@ QImage image(const PdfPage& page, int rotation, double skew, double longEdge) {
         return {};
     image.fill(Qt::white); // opaque: the fourth byte, MuPDF's alpha, stays 255 as RGB32 wants
     try {
-        draw(page, rotation, skew, fz_device_bgr, true, size, int(image.bytesPerLine()), image.bits());
+        const bool complete =
+            draw(page, rotation, skew, fz_device_bgr, true, size, int(image.bytesPerLine()), image.bits());
+        if (whole)
+            *whole = complete;
     } catch (const mupdf::Error&) {
         return {};
     }
     return image;
 }
 
-GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge) {
+GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge, bool* whole) {
+    if (whole)
+        *whole = false;
     const QSize size = pixelSize(page, rotation, longEdge);
     if (!affordable(size))
         return {{255}, 1, 1};
     GrayImage image{std::vector<uint8_t>(size_t(size.width()) * size_t(size.height()), 255), size.width(),
                     size.height()};
-    if (!PageGeometry::drawable(page))
+    if (!PageGeometry::drawable(page)) {
+        if (whole)
+            *whole = true;
         return image;
+    }
     try {
-        draw(page, rotation, skew, fz_device_gray, false, size, size.width(), image.pixels.data());
+        const bool complete =
+            draw(page, rotation, skew, fz_device_gray, false, size, size.width(), image.pixels.data());
+        if (whole)
+            *whole = complete;
     } catch (const mupdf::Error&) {
         std::fill(image.pixels.begin(), image.pixels.end(), uint8_t(255));
     }

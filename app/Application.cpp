@@ -4,6 +4,7 @@
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "update/Updater.h"
 
@@ -49,6 +50,7 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
     QApplication::setDesktopFileName(QStringLiteral("folvan"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/folvan.png")));
     QApplication::setQuitOnLastWindowClosed(true);
+    QtTranslations::install(app); // Qt's own panels and buttons in the user's language
 
     const QStringList files = commandLineFiles(QApplication::arguments());
 

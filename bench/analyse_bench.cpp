@@ -41,12 +41,6 @@ using namespace folvan;
 
 namespace {
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 struct Totals {
     internal::AnalysisTimings timings;
     double wall = 0;
@@ -161,9 +155,9 @@ void analyseFile(const QString& path, const QStringList& descriptions, Totals& t
         internal::setAnalysisTimings(&timings);
         QElapsedTimer wall;
         wall.start();
-        const double cpu = threadCpuMs();
+        const double cpu = internal::threadCpuMs();
         const Analysis verdict = Analyzer::analyse(*page);
-        const double cpuMs = threadCpuMs() - cpu;
+        const double cpuMs = internal::threadCpuMs() - cpu;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
         const bool testShowThrough = index == 0 || (!verdict.blank && verdict.type.isEmpty());

@@ -2,11 +2,17 @@
 // Drives the application model on a generated scan of PAGES pages (default 10) and prints how long the
 // main thread was held: the longest gap between two ticks of a 1 ms timer while the scan is read and
 // while the PDFs are generated, the time of one turn (its thumbnail is rendered on the main thread)
-// and the wall time of each job:
+// and the wall time of each job; then, for a change of page, the enlarged preview, a turn and a retype,
+// the longest main-thread gap from the action until its preview image is ready (the images asked of
+// the preview provider as the review screen asks them):
 //   pages: 10  open: 14.2 s  longest main-thread gap: 3.1 ms  main-thread CPU: 150 ms  applying: 2.0 ms
 //   progress reports: 10
 //   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
+//   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
+#include "FolvanCore/internal/AnalysisTimings.h"
 #include "model/AppModel.h"
+#include "model/ImageProviders.h"
+#include "model/PageListModel.h"
 #include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
@@ -18,6 +24,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 
 using namespace folvan;
 
@@ -25,8 +33,8 @@ namespace {
 
 class NoDesktop : public PlatformServices {
   public:
-    QString choosePdf() override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QString choosePdf(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveJson(const QString&) override { return {}; }
     void reveal(const QStringList&) override {}
 };
@@ -40,19 +48,13 @@ struct Watch {
     double applyMs = 0;   // the gap that ends with the outcome applied
 };
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 Watch runUntilIdle(AppModel& model) {
     QElapsedTimer wall;
     wall.start();
     QElapsedTimer tick;
     tick.start();
     Watch watch;
-    const double cpuBefore = threadCpuMs();
+    const double cpuBefore = internal::threadCpuMs();
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -66,8 +68,47 @@ Watch runUntilIdle(AppModel& model) {
     watch.applyMs = tick.nsecsElapsed() / 1e6;
     watch.longestGapMs = std::max(watch.longestGapMs, watch.applyMs);
     watch.seconds = wall.nsecsElapsed() / 1e9;
-    watch.mainCpuMs = threadCpuMs() - cpuBefore;
+    watch.mainCpuMs = internal::threadCpuMs() - cpuBefore;
     return watch;
+}
+
+// Runs action, then asks the provider for the image at source (an "image://preview/..." address read
+// after the action) and waits for it; gives the longest gap between two turns of the event loop,
+// the action included, and the time until the image was ready, in milliseconds.
+struct Gap {
+    double longestMs = 0;
+    double readyMs = 0;
+};
+
+Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
+               const std::function<QString()>& source) {
+    QElapsedTimer wall;
+    wall.start();
+    QElapsedTimer tick;
+    tick.start();
+    Gap gap;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    timer.start();
+    action();
+    const QString id = source().mid(QStringLiteral("image://preview/").size());
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, {}));
+    bool done = false;
+    QObject::connect(response.get(), &QQuickImageResponse::finished, [&] { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
+    gap.readyMs = wall.nsecsElapsed() / 1e6;
+    return gap;
+}
+
+void printGap(const char* what, const Gap& gap) {
+    std::printf("%s: longest main-thread gap %.1f ms, image ready after %.0f ms\n", what, gap.longestMs,
+                gap.readyMs);
 }
 
 } // namespace
@@ -110,6 +151,25 @@ int main(int argc, char** argv) {
     const double rotateMs = turn.nsecsElapsed() / 1e6;
     model.rotate(-90);
     runUntilIdle(model);
+
+    // The review screen's actions, each followed by the preview it shows.
+    PreviewProvider previews(model.images());
+    const auto current = [&](const char* role) {
+        return [&model, role] { return model.currentMap()[role].toString(); };
+    };
+    const int other = model.pages().size() > 1 ? model.pages()[1].index : model.pages()[0].index;
+    printGap("change of page", watchImage(
+                                   previews, [&] { model.setSelection(other); }, current("preview")));
+    printGap("enlarged preview", watchImage(
+                                     previews, [] {}, current("zoom")));
+    printGap("turn", watchImage(
+                         previews, [&] { model.rotate(90); }, current("preview")));
+    runUntilIdle(model); // a turned untitled page is read again
+    model.rotate(-90);
+    runUntilIdle(model);
+    printGap("retype",
+             watchImage(
+                 previews, [&] { model.setType(QStringLiteral("Mandat"), false); }, current("preview")));
 
     for (const PageState& page : model.pages()) {
         if (!page.excluded && page.type.isEmpty())

@@ -9,6 +9,7 @@
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/internal/AnalysisTimings.h"
 
 #include "support/RealScanCorpus.h"
 #include "support/TestPdf.h"
@@ -27,12 +28,6 @@ using namespace folvan;
 using folvan::testing::RealScanPage;
 
 namespace {
-
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 struct Outcome {
     Analysis verdict;
@@ -92,9 +87,9 @@ int main(int argc, char** argv) {
                 const std::optional<PdfPage> page = dossier.page(0);
                 if (!page)
                     continue;
-                const double start = threadCpuMs();
+                const double start = internal::threadCpuMs();
                 outcomes[i].verdict = Analyzer::analyse(*page);
-                outcomes[i].cpuMs = threadCpuMs() - start;
+                outcomes[i].cpuMs = internal::threadCpuMs() - start;
                 outcomes[i].right = isRight(corpus[i], outcomes[i].verdict);
             }
         } catch (const std::exception& error) {

@@ -5,34 +5,17 @@
 //   pages: 10  seconds: 12.3  ms-per-page: 1230  peak-MB: 310
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
+#include <FolvanCore/PageRecordLine.h>
 #include <FolvanCore/RecognitionError.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QStringList>
 #include <cstdio>
 #include <sys/resource.h>
 
 using namespace folvan;
 
 namespace {
-
-// A value in its compact JSON form.
-QString json(const QJsonValue& value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-QString line(const QString& file, const PageState& s) {
-    const QStringList fields{
-        QStringLiteral("\"file\": ") + json(file),     QStringLiteral("\"index\": ") + json(s.index),
-        QStringLiteral("\"type\": ") + json(s.type),   QStringLiteral("\"excluded\": ") + json(s.excluded),
-        QStringLiteral("\"blank\": ") + json(s.blank), QStringLiteral("\"rotation\": ") + json(s.rotation),
-        QStringLiteral("\"skew\": ") + json(s.skew),   QStringLiteral("\"recto\": ") + json(s.recto)};
-    return QLatin1Char('{') + fields.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
 
 double peakMegabytes() {
     rusage usage{};
@@ -75,7 +58,7 @@ int main(int argc, char** argv) {
 
         const QString file = QFileInfo(path).fileName();
         for (const PageState& record : records)
-            std::printf("%s\n", line(file, record).toUtf8().constData());
+            std::printf("%s\n", pageRecordLine(file, record).toUtf8().constData());
         const auto pages = static_cast<double>(records.size());
         std::printf("pages: %zu  seconds: %.2f  ms-per-page: %.0f  peak-MB: %.0f\n", records.size(), seconds,
                     pages > 0 ? seconds * 1000.0 / pages : 0.0, peakMegabytes());

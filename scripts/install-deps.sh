@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git clang-format
+  build-essential cmake pkg-config git clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-templates
@@ -13,7 +13,7 @@ PACKAGES=(
   libmupdf-dev mupdf-tools libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-fra
-  libarchive-dev
+  libarchive-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev time
   fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils imagemagick poppler-utils openssl

@@ -7,12 +7,14 @@ namespace folvan::internal::AnalysisThreads {
 
 namespace {
 
-// The pool and the lock that keeps its size in step with the tasks started; made at first use and
-// kept until the program ends. Its threads never expire.
+// The pool and the lock that keeps its size in step with the tasks started; made at first use. Its
+// threads never expire, and the pool is never destroyed: at exit its idle threads are left as they
+// are, since ending them would destroy their engines after Tesseract's shared model cache, a static
+// object that may already be gone by then.
 struct Threads {
-    QThreadPool pool;
     QMutex mutex;
     int running = 0;
+    QThreadPool pool;
 
     Threads() {
         pool.setExpiryTimeout(-1);
@@ -21,8 +23,8 @@ struct Threads {
 };
 
 Threads& threads() {
-    static Threads instance;
-    return instance;
+    static Threads* const made = new Threads;
+    return *made;
 }
 
 } // namespace

@@ -8,15 +8,13 @@ namespace {
 
 thread_local AnalysisTimings* installed = nullptr;
 
-// Processor time of the calling thread, in milliseconds: unlike the clock on the wall, it does not
-// count the time other programs take the cores.
+} // namespace
+
 double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
-
-} // namespace
 
 void setAnalysisTimings(AnalysisTimings* timings) {
     installed = timings;

@@ -11,6 +11,10 @@ struct AnalysisTimings {
     double accurateRecognition = 0; // readings for identification and titles, classification included
 };
 
+// Processor time of the calling thread, in milliseconds: unlike the clock on the wall, it does not
+// count the time other programs take the cores.
+double threadCpuMs();
+
 // Installs a record on the calling thread (nullptr removes it). Analysis adds to it as it goes.
 void setAnalysisTimings(AnalysisTimings* timings);
 

@@ -1,19 +1,159 @@
 #include "FolvanCore/internal/MuPdf.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace folvan::mupdf {
 
 namespace {
+
 void ignoreMessage(void*, const char*) {}
+
+thread_local Budget* activeBudget = nullptr;
+
+// Every block carries a header: its size and the budget it was counted against, so that freeing it
+// gives the bytes back to that budget while it is still the thread's.
+struct alignas(std::max_align_t) Header {
+    size_t size;
+    Budget* budget;
+};
+
+void* allocate(void*, size_t size) {
+    Budget* budget = activeBudget;
+    if (size > SIZE_MAX - sizeof(Header) || (budget && !budget->take(size)))
+        return nullptr;
+    auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+    if (!header) {
+        if (budget)
+            budget->give(size);
+        return nullptr;
+    }
+    *header = {size, budget};
+    return header + 1;
+}
+
+void release(void*, void* block) {
+    if (!block)
+        return;
+    Header* header = static_cast<Header*>(block) - 1;
+    if (header->budget && header->budget == activeBudget)
+        header->budget->give(header->size);
+    std::free(header);
+}
+
+void* reallocate(void* user, void* block, size_t size) {
+    if (!block)
+        return allocate(user, size);
+    if (size == 0) {
+        release(user, block);
+        return nullptr;
+    }
+    Header* old = static_cast<Header*>(block) - 1;
+    const Header before = *old;
+    Budget* budget = activeBudget;
+    const bool counted = before.budget && before.budget == budget;
+    if (size > SIZE_MAX - sizeof(Header))
+        return nullptr;
+    if (budget && size > (counted ? before.size : 0) && !budget->take(size - (counted ? before.size : 0)))
+        return nullptr;
+    auto* header = static_cast<Header*>(std::realloc(old, sizeof(Header) + size));
+    if (!header) {
+        if (budget && size > (counted ? before.size : 0))
+            budget->give(size - (counted ? before.size : 0));
+        return nullptr;
+    }
+    if (counted && size < before.size)
+        budget->give(before.size - size);
+    *header = {size, budget};
+    return header + 1;
+}
+
+const fz_alloc_context allocator{nullptr, allocate, reallocate, release};
+
 } // namespace
+
+const fz_alloc_context* budgetedAllocator() {
+    return &allocator;
+}
+
+Watchdog::~Watchdog() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void Watchdog::watch(fz_cookie* cookie, std::chrono::steady_clock::time_point deadline) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_watched.emplace_back(cookie, deadline);
+    }
+    m_changed.notify_all();
+}
+
+void Watchdog::forget(fz_cookie* cookie) {
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_watched, [&](const auto& watched) { return watched.first == cookie; });
+}
+
+void Watchdog::run() {
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        const auto now = std::chrono::steady_clock::now();
+        auto next = std::chrono::steady_clock::time_point::max();
+        for (auto& [cookie, deadline] : m_watched) {
+            if (deadline <= now)
+                cookie->abort = 1;
+            else
+                next = std::min(next, deadline);
+        }
+        if (next == std::chrono::steady_clock::time_point::max())
+            m_changed.wait(lock);
+        else
+            m_changed.wait_until(lock, next);
+    }
+}
+
+Budget::Budget(Watchdog* watchdog, Limits limits)
+    : m_watchdog(watchdog), m_limits(limits), m_outer(activeBudget) {
+    activeBudget = this;
+    if (m_watchdog)
+        m_watchdog->watch(&m_cookie, std::chrono::steady_clock::now() + limits.time);
+}
+
+Budget::~Budget() {
+    if (m_watchdog)
+        m_watchdog->forget(&m_cookie);
+    activeBudget = m_outer;
+}
+
+Budget* Budget::current() {
+    return activeBudget;
+}
+
+bool Budget::take(size_t bytes) {
+    if (bytes > m_limits.memory - std::min(m_held, m_limits.memory)) {
+        m_overdrawn = true;
+        m_cookie.abort = 1;
+        return false;
+    }
+    m_held += bytes;
+    return true;
+}
 
 void quiet(fz_context* ctx) {
     fz_set_warning_callback(ctx, ignoreMessage, nullptr);
     fz_set_error_callback(ctx, ignoreMessage, nullptr);
 }
 
-Context::Context() : m_ctx(fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT)) {
+Context::Context() : m_ctx(fz_new_context(budgetedAllocator(), nullptr, FZ_STORE_DEFAULT)) {
     if (!m_ctx)
         throw std::bad_alloc();
     quiet(m_ctx);
@@ -24,7 +164,7 @@ Context::~Context() {
 }
 
 SharedContext::SharedContext() : m_locks{this, &SharedContext::lock, &SharedContext::unlock} {
-    m_ctx = fz_new_context(nullptr, &m_locks, FZ_STORE_DEFAULT);
+    m_ctx = fz_new_context(budgetedAllocator(), &m_locks, FZ_STORE_DEFAULT);
     if (!m_ctx)
         throw std::bad_alloc();
     quiet(m_ctx);

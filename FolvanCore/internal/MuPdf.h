@@ -12,10 +12,16 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace folvan::mupdf {
 
@@ -101,6 +107,68 @@ using Page = Owned<pdf_page, dropPage>;
 using Path = Owned<fz_path, fz_drop_path>;
 using Pixmap = Owned<fz_pixmap, fz_drop_pixmap>;
 using Stream = Owned<fz_stream, fz_drop_stream>;
+
+// Sets the abort flag of cookies whose deadline passed, from a thread of its own started on first use.
+class Watchdog {
+  public:
+    Watchdog() = default;
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    ~Watchdog();
+
+    void watch(fz_cookie* cookie, std::chrono::steady_clock::time_point deadline);
+    void forget(fz_cookie* cookie);
+
+  private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<fz_cookie*, std::chrono::steady_clock::time_point>> m_watched;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// The time and memory that one operation may spend in MuPDF on the calling thread: while it lives,
+// MuPDF's allocations on this thread count against its memory (one beyond it fails as MuPDF's own
+// out-of-memory error), and its cookie is aborted when the time has passed (MuPDF's interpreter stops
+// at the next operator). Budgets nest: the innermost one counts.
+class Budget {
+  public:
+    struct Limits {
+        std::chrono::milliseconds time;
+        size_t memory; // bytes held at once by the operation's allocations
+    };
+    // Generous for any real page, tight enough that a hostile one ends within seconds.
+    static constexpr Limits drawing{std::chrono::seconds(8), size_t(512) << 20};
+    static constexpr Limits opening{std::chrono::seconds(20), size_t(1) << 30};
+
+    // watchdog may be null: then only the memory is bounded.
+    Budget(Watchdog* watchdog, Limits limits);
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
+    ~Budget();
+
+    fz_cookie* cookie() { return &m_cookie; }
+    // Whether the operation ran out of time or memory.
+    bool exceeded() const { return m_cookie.abort != 0 || m_overdrawn; }
+
+    // For the allocator: the budget of the calling thread, or null.
+    static Budget* current();
+    bool take(size_t bytes);
+    void give(size_t bytes) { m_held -= std::min(bytes, m_held); }
+
+  private:
+    Watchdog* m_watchdog;
+    Limits m_limits;
+    fz_cookie m_cookie{};
+    size_t m_held = 0;
+    bool m_overdrawn = false;
+    Budget* m_outer;
+};
+
+// The allocator given to every context: MuPDF's blocks counted against the thread's Budget.
+const fz_alloc_context* budgetedAllocator();
 
 // A context of its own, for work that shares nothing with another thread.
 class Context {

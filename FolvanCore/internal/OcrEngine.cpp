@@ -93,7 +93,8 @@ OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBas
 
 OcrEngine::~OcrEngine() = default;
 
-std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare) {
+std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare, OcrUnit unit) {
+    const auto level = unit == OcrUnit::word ? tesseract::RIL_WORD : tesseract::RIL_TEXTLINE;
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return {};
     const int width = image.width();
@@ -107,20 +108,19 @@ std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double to
     std::vector<TextObservation> lines;
     if (m_api->Recognize(nullptr) == 0) {
         std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
-        if (it && !it->Empty(tesseract::RIL_TEXTLINE)) {
+        if (it && !it->Empty(level)) {
             do {
-                std::unique_ptr<char[], Utf8Deleter> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+                std::unique_ptr<char[], Utf8Deleter> utf8(it->GetUTF8Text(level));
                 const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
                 int left = 0, top = 0, right = 0, bottom = 0;
-                if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                if (text.isEmpty() || !it->BoundingBox(level, &left, &top, &right, &bottom))
                     continue;
                 // Tesseract counts rows from the top; observations have their origin at the lower left.
                 const QRectF box(double(left) / width, 1.0 - double(bottom) / height,
                                  double(right - left) / width, double(bottom - top) / height);
-                const double confidence =
-                    std::clamp(double(it->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 0.0, 1.0);
+                const double confidence = std::clamp(double(it->Confidence(level)) / 100.0, 0.0, 1.0);
                 lines.push_back({box, text, confidence});
-            } while (it->Next(tesseract::RIL_TEXTLINE));
+            } while (it->Next(level));
         }
     }
     m_api->Clear();

@@ -15,6 +15,9 @@ namespace folvan::internal {
 // The two recognition levels. Fast reads without the French dictionaries; accurate uses them.
 enum class OcrLevel { fast, accurate };
 
+// What one observation holds: a text line, or a single word.
+enum class OcrUnit { line, word };
+
 // A French Tesseract engine set up for one level. Engines cost a fraction of a second to create, so
 // each thread keeps one per level for its whole life (see forThisThread); an engine is only ever used
 // by the thread that created it.
@@ -31,11 +34,12 @@ class OcrEngine {
     OcrEngine(const OcrEngine&) = delete;
     OcrEngine& operator=(const OcrEngine&) = delete;
 
-    // One observation per text line, in reading order; empty when recognition fails or the image
-    // is empty. Only text upright in the bitmap is read, and only in its top topShare (0..1] of
-    // rows; the boxes are normalised to the whole bitmap all the same, and the band is read at the
-    // resolution of the whole bitmap.
-    std::vector<TextObservation> recognise(const QImage& image, double topShare = 1.0);
+    // One observation per text line (or per word), in reading order; empty when recognition fails
+    // or the image is empty. Only text upright in the bitmap is read, and only in its top topShare
+    // (0..1] of rows; the boxes are normalised to the whole bitmap all the same, and the band is
+    // read at the resolution of the whole bitmap.
+    std::vector<TextObservation> recognise(const QImage& image, double topShare = 1.0,
+                                           OcrUnit unit = OcrUnit::line);
 
   private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace folvan {
 
@@ -98,6 +99,108 @@ bool pageDamaged(fz_context* ctx, pdf_document* doc, int number) {
     return false;
 }
 
+// Bounds on a page tree: deeper than any writer makes, and at least one byte of the file per page.
+constexpr size_t maxTreeDepth = 64;
+constexpr int treeFanout = 32;
+
+[[noreturn]] void damagedTree() {
+    throw mupdf::Error(FZ_ERROR_GENERIC, "damaged page tree");
+}
+
+// Whether a kid of the page tree is an inner node, by MuPDF's own rule.
+bool innerNode(fz_context* ctx, pdf_obj* kid) {
+    return call(ctx, [&] {
+        pdf_obj* type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+        if (type)
+            return pdf_name_eq(ctx, type, PDF_NAME(Pages)) != 0;
+        return pdf_dict_get(ctx, kid, PDF_NAME(Kids)) && !pdf_dict_get(ctx, kid, PDF_NAME(MediaBox));
+    });
+}
+
+// The pages of the document in order, found by walking its page tree; its /Count entries are not
+// trusted. Throws Error when the tree is damaged: no tree, a loop or a node reached twice, a kid that
+// is not a dictionary, a tree deeper than maxTreeDepth, or more pages than maxPages.
+std::vector<pdf_obj*> pageObjects(fz_context* ctx, pdf_document* doc, size_t maxPages) {
+    pdf_obj* root = call(ctx, [&] { return pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"); });
+    if (!call(ctx, [&] { return pdf_is_dict(ctx, root); }))
+        damagedTree();
+    const int claimed = call(ctx, [&] { return pdf_dict_get_int(ctx, root, PDF_NAME(Count)); });
+    if (claimed < 0 || size_t(claimed) > maxPages)
+        damagedTree();
+
+    struct Level {
+        pdf_obj* kids;
+        int next;
+        int length;
+    };
+    std::vector<Level> path;
+    std::unordered_set<int> nodes; // object numbers of the inner nodes met
+    std::vector<pdf_obj*> pages;
+    const auto enter = [&](pdf_obj* node) {
+        const int number = call(ctx, [&] { return pdf_is_indirect(ctx, node) ? pdf_to_num(ctx, node) : 0; });
+        if ((number > 0 && !nodes.insert(number).second) || path.size() >= maxTreeDepth)
+            damagedTree();
+        pdf_obj* kids = call(ctx, [&] { return pdf_dict_get(ctx, node, PDF_NAME(Kids)); });
+        path.push_back({kids, 0, call(ctx, [&] { return pdf_array_len(ctx, kids); })});
+    };
+    enter(root);
+    while (!path.empty()) {
+        Level& level = path.back();
+        if (level.next == level.length) {
+            path.pop_back();
+            continue;
+        }
+        pdf_obj* kid = call(ctx, [&] { return pdf_array_get(ctx, level.kids, level.next); });
+        ++level.next;
+        if (!call(ctx, [&] { return pdf_is_dict(ctx, kid); }))
+            damagedTree();
+        if (innerNode(ctx, kid)) {
+            enter(kid);
+        } else {
+            pages.push_back(kid);
+            if (pages.size() > maxPages)
+                damagedTree();
+        }
+    }
+    return pages;
+}
+
+// Replaces the document's page tree (in memory only) with a balanced one over pages, whose counts are
+// right: MuPDF finds a page by the counts, in time proportional to the depth times the fanout. The
+// pages keep their /Parent, so what they inherit stays the same.
+void replacePageTree(fz_context* ctx, pdf_document* doc, const std::vector<pdf_obj*>& pages) {
+    struct Node {
+        Object object;
+        int count;
+    };
+    std::vector<Node> level;
+    for (pdf_obj* page : pages)
+        level.push_back({Object(ctx, call(ctx, [&] { return pdf_keep_obj(ctx, page); })), 1});
+    do {
+        std::vector<Node> parents;
+        for (size_t first = 0; first < level.size() || (first == 0 && level.empty()); first += treeFanout) {
+            Node parent{Object(ctx, call(ctx, [&] { return pdf_new_dict(ctx, doc, 3); })), 0};
+            const size_t end = std::min(level.size(), first + treeFanout);
+            guard(ctx, [&] {
+                pdf_dict_put(ctx, parent.object.get(), PDF_NAME(Type), PDF_NAME(Pages));
+                pdf_obj* kids =
+                    pdf_dict_put_array(ctx, parent.object.get(), PDF_NAME(Kids), int(end - first));
+                for (size_t i = first; i < end; ++i)
+                    pdf_array_push(ctx, kids, level[i].object.get());
+            });
+            for (size_t i = first; i < end; ++i)
+                parent.count += level[i].count;
+            guard(ctx, [&] { pdf_dict_put_int(ctx, parent.object.get(), PDF_NAME(Count), parent.count); });
+            parents.push_back(std::move(parent));
+        }
+        level = std::move(parents);
+    } while (level.size() > 1);
+    guard(ctx, [&] {
+        pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_dict_put(ctx, catalog, PDF_NAME(Pages), level.front().object.get());
+    });
+}
+
 } // namespace
 
 // One document opened in a context of its own.
@@ -111,14 +214,26 @@ class PdfDocument::View {
         fz_drop_context(m_ctx);
     }
 
-    // Opens the document from a stream of the file; throws mupdf::Error.
-    void open(int fd, int64_t size) {
+    // Opens the document from a stream of the file and counts its pages; throws mupdf::Error, also
+    // when the document needs a password or its page tree is damaged.
+    void open(int fd, int64_t size, Watchdog* watchdog) {
+        Budget budget(watchdog, Budget::opening);
         Stream stream(m_ctx, call(m_ctx, [&] { return openFileStream(m_ctx, fd, size); }));
         m_doc = call(m_ctx, [&] { return pdf_open_document_with_stream(m_ctx, stream.get()); });
+        m_locked = call(m_ctx, [&] { return pdf_needs_password(m_ctx, m_doc); });
+        if (m_locked)
+            return;
+        const std::vector<pdf_obj*> pages = pageObjects(m_ctx, m_doc, size_t(std::max<int64_t>(size, 0)));
+        replacePageTree(m_ctx, m_doc, pages);
+        m_count = int(pages.size());
+        if (budget.exceeded())
+            throw mupdf::Error(FZ_ERROR_MEMORY, "over budget");
     }
 
     fz_context* ctx() const { return m_ctx; }
     pdf_document* doc() const { return m_doc; }
+    bool locked() const { return m_locked; }
+    int count() const { return m_count; }
 
     // The thread that used the view last.
     std::thread::id user;
@@ -126,6 +241,8 @@ class PdfDocument::View {
   private:
     fz_context* m_ctx;
     pdf_document* m_doc = nullptr;
+    bool m_locked = false;
+    int m_count = 0;
 };
 
 PdfDocument::Lease::Lease(std::shared_ptr<const PdfDocument> document, std::unique_ptr<View> view)
@@ -146,6 +263,18 @@ pdf_document* PdfDocument::Lease::doc() const {
     return m_view->doc();
 }
 
+bool PdfDocument::Lease::locked() const {
+    return m_view->locked();
+}
+
+int PdfDocument::Lease::count() const {
+    return m_view->count();
+}
+
+Watchdog* PdfDocument::Lease::watchdog() const {
+    return &m_document->m_watchdog;
+}
+
 PdfDocument::PdfDocument(Private, int fd, qint64 size) : m_fd(fd), m_size(size) {}
 
 PdfDocument::~PdfDocument() {
@@ -153,9 +282,9 @@ PdfDocument::~PdfDocument() {
     ::close(m_fd);
 }
 
-std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
+std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path) {
     // Not blocking, so that a named pipe cannot stall the opening; reading a regular file never blocks.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw DossierError(DossierError::Code::unreadable);
     struct stat info {};
@@ -175,9 +304,9 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QString& path) {
         const Lease lease = document->lease();
         fz_context* ctx = lease.ctx();
         pdf_document* doc = lease.doc();
-        if (call(ctx, [&] { return pdf_needs_password(ctx, doc); }))
+        if (lease.locked())
             throw DossierError(DossierError::Code::locked);
-        const int count = call(ctx, [&] { return pdf_count_pages(ctx, doc); });
+        const int count = lease.count();
         // A file that needed repair is only accepted when nothing is lost: it has pages and each is whole.
         if (call(ctx, [&] { return pdf_was_repaired(ctx, doc); })) {
             if (count <= 0)
@@ -253,7 +382,7 @@ PdfDocument::Lease PdfDocument::lease() const {
 
 std::unique_ptr<PdfDocument::View> PdfDocument::openView() const {
     auto view = std::make_unique<View>(m_context);
-    view->open(m_fd, m_size);
+    view->open(m_fd, m_size, &m_watchdog);
     return view;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FolvanCore/internal/MuPdf.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QString>
 #include <memory>
@@ -41,6 +42,12 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
 
         fz_context* ctx() const;
         pdf_document* doc() const;
+        // Whether the document needs a password; then it has no page.
+        bool locked() const;
+        // The number of pages found in the page tree.
+        int count() const;
+        // Ends the budgets of operations on the document that run out of time.
+        mupdf::Watchdog* watchdog() const;
 
       private:
         std::shared_ptr<const PdfDocument> m_document;
@@ -49,7 +56,7 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
 
     // Opens the file; throws DossierError: unreadable (no PDF, or a damaged one whose pages lost
     // content), locked (a user password is needed), empty (no page).
-    static std::shared_ptr<const PdfDocument> open(const QString& path);
+    static std::shared_ptr<const PdfDocument> open(const QByteArray& path);
 
     PdfDocument(Private, int fd, qint64 size);
     PdfDocument(const PdfDocument&) = delete;
@@ -69,6 +76,7 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     int m_fd;
     qint64 m_size;
     int m_count = 0;
+    mutable mupdf::Watchdog m_watchdog; // stopped after the views, which its budgets may watch
     mupdf::SharedContext m_context;
     mutable std::mutex m_mutex;
     mutable std::vector<std::unique_ptr<View>> m_idle;

@@ -17,8 +17,9 @@ bool isFront(const Analysis& analysis) {
 const PageState& ScanRules::add(int index, const std::optional<Analysis>& analysis,
                                 const std::function<bool()>& showThrough) {
     if (!analysis) {
-        // A page the engine cannot give: kept, untitled, never numbered.
+        // A page the engine cannot give or draw whole: kept, untitled, never numbered, for the user.
         m_records.emplace_back(index, QString(), false, false, 0, 0.0, false);
+        m_records.back().damaged = true;
         return m_records.back();
     }
     const Analysis& a = *analysis;

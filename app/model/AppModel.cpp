@@ -4,6 +4,8 @@
 #include "model/JobRunner.h"
 #include "model/PageImages.h"
 #include "model/ReadingJob.h"
+#include "model/ReadingPace.h"
+#include "model/ReviewHistory.h"
 #include "model/ReviewSummary.h"
 #include "model/SetSaving.h"
 #include "model/TitleJob.h"
@@ -14,6 +16,7 @@
 #include <FolvanCore/Naming.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -37,12 +40,13 @@ QString localPath(const QString& location) {
 
 } // namespace
 
-struct AppModel::Private {
+struct AppModel::Private : ReviewTarget {
     // The derived properties as last signalled.
     struct Derived {
         QVariantMap current;
         bool hasCurrent = false;
         QStringList documentNames;
+        QStringList ownDocumentNames;
         QString summary;
         int documentCount = 0;
         bool canGenerate = false;
@@ -54,6 +58,8 @@ struct AppModel::Private {
     Stage stage = Stage::Home;
     double progress = 0;
     QString progressText;
+    QString timeLeft;
+    ReadingPace pace;
     bool busy = false;
     QString status;
     QString error;
@@ -63,17 +69,60 @@ struct AppModel::Private {
     QHash<int, QImage> thumbs;
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
+    // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
+    QString scanFolder;
+    QString saveFolder;
     const QString session = QDir::tempPath() + QStringLiteral("/Folvan-") + newUuid();
     PageListModel* pageList;
     OutputListModel* outputList;
     std::shared_ptr<PageImages> images = std::make_shared<PageImages>();
+    // The review's edits, for undo and redo.
+    ReviewHistory* history;
     Derived derived;
     // Last, so it waits for a running job before the rest goes.
     JobRunner jobs;
 
     Private(AppModel* model, PlatformServices* services)
         : q(model), platform(services), pageList(new PageListModel(model)),
-          outputList(new OutputListModel(model)), jobs(model) {}
+          outputList(new OutputListModel(model)), history(new ReviewHistory(*this, model)), jobs(model) {}
+
+    // A page as it stands, with its thumbnail.
+    PageSnapshot snapshot(const PageState& page) const { return {page, thumbs.value(page.index)}; }
+
+    // Pages no longer in the list are skipped; the list signals only the rows and roles that change.
+    void restorePages(const std::vector<PageSnapshot>& snapshots, bool show) override {
+        QHash<int, const PageSnapshot*> byIndex;
+        std::vector<int> indexes;
+        for (const PageSnapshot& snapshot : snapshots) {
+            byIndex.insert(snapshot.page.index, &snapshot);
+            indexes.push_back(snapshot.page.index);
+        }
+        pageList->edit(indexes, [&](PageState& p) { p = byIndex.value(p.index)->page; });
+        bool thumbsRestored = false;
+        for (const PageSnapshot& snapshot : snapshots) {
+            const QImage current = thumbs.value(snapshot.page.index);
+            if (!pageList->page(snapshot.page.index) ||
+                (current.isNull() == snapshot.thumb.isNull() && current == snapshot.thumb))
+                continue;
+            putThumb(snapshot.page.index, snapshot.thumb);
+            thumbsRestored = true;
+        }
+        if (thumbsRestored) {
+            for (const PageSnapshot& snapshot : snapshots)
+                emit q->thumbsChanged(snapshot.page.index);
+            refreshDerived();
+        }
+        // The page the edit was made on becomes the current page again, so the user sees it.
+        if (show && !snapshots.empty() && pageList->page(snapshots.front().page.index))
+            q->setSelection(snapshots.front().page.index);
+    }
+
+    void restoreVehicle(const QString& value) override {
+        if (!assign(vehicle, value, &AppModel::vehicleChanged))
+            return;
+        pageList->setVehicle(value);
+        refreshDerived();
+    }
 
     template <typename T, typename Signal> bool assign(T& field, const T& value, Signal signal) {
         if (field == value)
@@ -84,6 +133,7 @@ struct AppModel::Private {
     }
 
     void setBusy(bool value) {
+        history->setLocked(value);
         if (assign(busy, value, &AppModel::busyChanged))
             refreshDerived();
     }
@@ -92,6 +142,7 @@ struct AppModel::Private {
     void setProgressText(const QString& value) {
         assign(progressText, value, &AppModel::progressTextChanged);
     }
+    void setTimeLeft(const QString& value) { assign(timeLeft, value, &AppModel::timeLeftChanged); }
     void setOutputs(std::vector<OutputPdf> value) {
         if (value == outputs)
             return;
@@ -101,8 +152,8 @@ struct AppModel::Private {
     }
 
     Derived computeDerived() const {
-        return {q->currentMap(),    q->hasCurrent(),  q->documentNames(), q->summary(),
-                q->documentCount(), q->canGenerate(), q->sourceName()};
+        return {q->currentMap(), q->hasCurrent(),    q->documentNames(), q->ownDocumentNames(),
+                q->summary(),    q->documentCount(), q->canGenerate(),   q->sourceName()};
     }
 
     // After any input of a derived property changed: signals the ones whose values did.
@@ -111,21 +162,22 @@ struct AppModel::Private {
         assign(derived.current, next.current, &AppModel::currentChanged);
         assign(derived.hasCurrent, next.hasCurrent, &AppModel::hasCurrentChanged);
         assign(derived.documentNames, next.documentNames, &AppModel::documentNamesChanged);
+        assign(derived.ownDocumentNames, next.ownDocumentNames, &AppModel::ownDocumentNamesChanged);
         assign(derived.summary, next.summary, &AppModel::summaryChanged);
         assign(derived.documentCount, next.documentCount, &AppModel::documentCountChanged);
         assign(derived.canGenerate, next.canGenerate, &AppModel::canGenerateChanged);
         assign(derived.sourceName, next.sourceName, &AppModel::sourceNameChanged);
     }
 
-    void setThumb(int index, const QImage& image) {
+    // Keeps the page's thumbnail (a null image: none) where the provider finds it, then gives it a
+    // new address in the list.
+    void putThumb(int index, const QImage& image) {
         if (image.isNull())
             thumbs.remove(index);
         else
             thumbs.insert(index, image);
         images->setThumbs(thumbs);
         pageList->setThumbnail(index, !image.isNull());
-        emit q->thumbsChanged(index);
-        refreshDerived();
     }
 
     void startTitleJob(const PageState& page);
@@ -163,6 +215,9 @@ double AppModel::progress() const {
 QString AppModel::progressText() const {
     return d->progressText;
 }
+QString AppModel::timeLeft() const {
+    return d->timeLeft;
+}
 bool AppModel::busy() const {
     return d->busy;
 }
@@ -185,10 +240,7 @@ QString AppModel::vehicle() const {
 }
 
 void AppModel::setVehicle(const QString& vehicle) {
-    if (!d->assign(d->vehicle, vehicle, &AppModel::vehicleChanged))
-        return;
-    d->pageList->setVehicle(vehicle);
-    d->refreshDerived();
+    d->history->vehicleEdited(d->vehicle, vehicle);
 }
 
 int AppModel::selection() const {
@@ -222,6 +274,9 @@ PageListModel* AppModel::pageList() const {
 OutputListModel* AppModel::outputList() const {
     return d->outputList;
 }
+ReviewHistory* AppModel::history() const {
+    return d->history;
+}
 std::shared_ptr<const PageImages> AppModel::images() const {
     return d->images;
 }
@@ -249,6 +304,12 @@ bool AppModel::hasCurrent() const {
 QStringList AppModel::documentNames() const {
     return ReviewSummary::documentNames(pages());
 }
+QStringList AppModel::documentTypes() {
+    return DocumentType::all();
+}
+QStringList AppModel::ownDocumentNames() const {
+    return documentNames().mid(documentTypes().size());
+}
 QString AppModel::summary() const {
     return ReviewSummary::summary(pages(), d->vehicle);
 }
@@ -271,10 +332,14 @@ QString AppModel::fileName(const PageState& page) const {
     return d->pageList->fileName(page);
 }
 
+bool AppModel::sameDocument(const QString& name, const QString& other) {
+    return !name.isEmpty() && !other.isEmpty() && Naming::documentKey(name) == Naming::documentKey(other);
+}
+
 void AppModel::choose() {
     if (d->busy)
         return;
-    const QString path = d->platform->choosePdf();
+    const QString path = d->platform->choosePdf(d->scanFolder);
     if (!path.isEmpty())
         open(path);
 }
@@ -283,17 +348,25 @@ void AppModel::open(const QString& location) {
     if (d->busy)
         return;
     const QString path = localPath(location);
+    d->scanFolder = QFileInfo(path).absolutePath();
     const Stage previous = d->stage;
     d->setBusy(true);
     setStage(Stage::Reading);
     d->setProgress(0);
     d->setProgressText(QFileInfo(path).fileName());
+    d->pace = ReadingPace();
+    d->setTimeLeft(QString());
 
-    // Progress reports are posted to the main thread; the scan never waits for them.
-    auto progress = [model = this](int done, int total) {
+    // Progress reports are posted to the main thread; the scan never waits for them. Each carries
+    // the moment its page began, for the pace.
+    QElapsedTimer clock;
+    clock.start();
+    auto progress = [model = this, clock](int done, int total) {
+        const qint64 msecs = clock.elapsed();
         QMetaObject::invokeMethod(
             model,
-            [model, done, total]() {
+            [model, done, total, msecs]() {
+                model->d->setTimeLeft(model->d->pace.pageBegins(done, total, msecs));
                 model->d->setProgress(static_cast<double>(done - 1) / total);
                 model->d->setProgressText(
                     QStringLiteral("Analyse de la page %1 sur %2").arg(done).arg(total));
@@ -323,7 +396,8 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
         thumbnailed.insert(it.key());
     d->pageList->reset(std::move(pages), thumbnailed);
     emit thumbsChanged(-1);
-    setVehicle(vehicle);
+    d->restoreVehicle(vehicle);
+    d->history->clear();
     const std::vector<PageState>& records = d->pageList->pages();
     setSelection(records.empty() ? -1 : records.front().index);
     d->setOutputs({});
@@ -340,12 +414,10 @@ void AppModel::rotate(int degrees) {
     const std::optional<PageState> page = current();
     if (d->busy || !page || !d->dossier)
         return;
-    update(page->index, [degrees](PageState& p) {
-        const int turned = (p.rotation % 360 + degrees % 360) % 360;
-        p.rotation = turned < 0 ? turned + 360 : turned;
-    });
-    const PageState turned = *d->pageList->page(page->index);
-    d->setThumb(turned.index, d->dossier->image(turned, thumbnailEdge));
+    PageState turned = *page;
+    const int rotation = (turned.rotation % 360 + degrees % 360) % 360;
+    turned.rotation = rotation < 0 ? rotation + 360 : rotation;
+    d->history->turned(d->snapshot(*page), {turned, d->dossier->image(turned, thumbnailEdge)});
     if (turned.excluded || !turned.type.isEmpty())
         return;
     d->setBusy(true);
@@ -363,11 +435,10 @@ void AppModel::Private::startTitleJob(const PageState& page) {
                 if (other.index != index)
                     existing.append(other.type);
             }
-            const QString name = Naming::next(title, existing);
-            model->update(index, [&](PageState& p) {
-                p.type = name;
-                p.recto = title == DocumentType::carteGrise;
-            });
+            PageState named = *page;
+            named.type = Naming::next(title, existing);
+            named.recto = title == DocumentType::carteGrise;
+            d.history->titled(d.snapshot(*page), d.snapshot(named));
         }
         d.setStatus(QString());
         d.setBusy(false);
@@ -388,13 +459,27 @@ void AppModel::setType(const QString& name, bool renameGroup) {
     } else {
         renamed.push_back(page->index);
     }
-    d->pageList->edit(renamed, [&](PageState& p) { p.type = name; });
+    std::vector<PageSnapshot> before;
+    std::vector<PageSnapshot> after;
+    for (int index : renamed) {
+        const PageState& old = *d->pageList->page(index);
+        if (old.type == name)
+            continue;
+        PageState renamedPage = old;
+        renamedPage.type = name;
+        before.push_back(d->snapshot(old));
+        after.push_back(d->snapshot(renamedPage));
+    }
+    d->history->typed(before, after);
 }
 
 void AppModel::toggleExcluded() {
     const std::optional<PageState> page = current();
-    if (page)
-        update(page->index, [](PageState& p) { p.excluded = !p.excluded; });
+    if (!page)
+        return;
+    PageState toggled = *page;
+    toggled.excluded = !toggled.excluded;
+    d->history->excluded(d->snapshot(*page), d->snapshot(toggled));
 }
 
 void AppModel::generate() {
@@ -423,9 +508,10 @@ void AppModel::generate() {
 
 void AppModel::saveAll() {
     const QString folder = d->platform->chooseFolder(QStringLiteral("Choisissez le dossier pour vos PDF."),
-                                                     QStringLiteral("Enregistrer ici"));
+                                                     QStringLiteral("Enregistrer ici"), d->saveFolder);
     if (folder.isEmpty())
         return;
+    d->saveFolder = folder;
     const SetSaving::Outcome outcome = SetSaving::save(d->outputs, folder);
     if (outcome.failure)
         setError(*outcome.failure);

@@ -2,6 +2,7 @@
 
 #include "model/OutputListModel.h"
 #include "model/PageListModel.h"
+#include "model/ReviewHistory.h"
 
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/OutputPdf.h>
@@ -39,6 +40,8 @@ class AppModel : public QObject {
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     // The file's name, then "Analyse de la page n sur total".
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
+    // While reading, from the second page on: "Environ 40 s restantes", "Moins de 5 s restantes".
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // "Lecture du titre…", "Création des PDF…", the saved-files line, or "".
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
@@ -51,12 +54,17 @@ class AppModel : public QObject {
     Q_PROPERTY(int selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(folvan::PageListModel* pageList READ pageList CONSTANT)
     Q_PROPERTY(folvan::OutputListModel* outputList READ outputList CONSTANT)
+    // Undo and redo of the review's edits: turns, names, discards and restores, the common name.
+    Q_PROPERTY(folvan::ReviewHistory* history READ history CONSTANT)
     // Derived, recomputed when the fields they read change; each signals only when its value does.
     // The current page with every role of the page list, plus "destination" (the detail panel's
     // line) and "menuLabel" (the document menu's label); {} when none.
     Q_PROPERTY(QVariantMap current READ currentMap NOTIFY currentChanged)
     Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY hasCurrentChanged)
     Q_PROPERTY(QStringList documentNames READ documentNames NOTIFY documentNamesChanged)
+    // documentNames in its two parts: the document types, then the other names the pages carry.
+    Q_PROPERTY(QStringList documentTypes READ documentTypes CONSTANT)
+    Q_PROPERTY(QStringList ownDocumentNames READ ownDocumentNames NOTIFY ownDocumentNamesChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(int documentCount READ documentCount NOTIFY documentCountChanged)
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY canGenerateChanged)
@@ -78,6 +86,7 @@ class AppModel : public QObject {
     void setStage(Stage stage);
     double progress() const;
     QString progressText() const;
+    QString timeLeft() const;
     bool busy() const;
     QString status() const;
     QString error() const;
@@ -94,6 +103,7 @@ class AppModel : public QObject {
     QString session() const;
     PageListModel* pageList() const;
     OutputListModel* outputList() const;
+    ReviewHistory* history() const;
     // What the image providers read, from any thread.
     std::shared_ptr<const PageImages> images() const;
 
@@ -102,6 +112,8 @@ class AppModel : public QObject {
     QVariantMap currentMap() const;
     bool hasCurrent() const;
     QStringList documentNames() const;
+    static QStringList documentTypes();
+    QStringList ownDocumentNames() const;
     QString summary() const;
     int documentCount() const;
     bool canGenerate() const;
@@ -109,6 +121,8 @@ class AppModel : public QObject {
     // fileName(for:) of the page with this index; "" when no page has it.
     Q_INVOKABLE QString fileNameFor(int index) const;
     QString fileName(const PageState& page) const;
+    // Whether the two names are of the same document (Naming::documentKey); false when one is "".
+    Q_INVOKABLE static bool sameDocument(const QString& name, const QString& other);
 
     // Actions
     Q_INVOKABLE void choose();
@@ -132,6 +146,7 @@ class AppModel : public QObject {
     void stageChanged();
     void progressChanged();
     void progressTextChanged();
+    void timeLeftChanged();
     void busyChanged();
     void statusChanged();
     void errorChanged();
@@ -144,6 +159,7 @@ class AppModel : public QObject {
     void currentChanged();
     void hasCurrentChanged();
     void documentNamesChanged();
+    void ownDocumentNamesChanged();
     void summaryChanged();
     void documentCountChanged();
     void canGenerateChanged();

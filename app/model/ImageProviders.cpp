@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 namespace folvan {
@@ -19,6 +20,30 @@ QImage served(QImage image, QSize* size, const QSize& requestedSize) {
     return image;
 }
 
+// An image made on a worker thread and handed to the view when it is done.
+class RenderedImage : public QQuickImageResponse {
+  public:
+    RenderedImage(QThreadPool& threads, std::function<QImage()> render, QSize requestedSize) {
+        threads.start([this, render = std::move(render), requestedSize] {
+            QImage image = served(render(), nullptr, requestedSize);
+            QMetaObject::invokeMethod(
+                this,
+                [this, image = std::move(image)]() mutable {
+                    m_image = std::move(image);
+                    emit finished();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    QQuickTextureFactory* textureFactory() const override {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+
+  private:
+    QImage m_image;
+};
+
 } // namespace
 
 ThumbnailProvider::ThumbnailProvider(std::shared_ptr<const PageImages> images)
@@ -30,19 +55,25 @@ QImage ThumbnailProvider::requestImage(const QString& id, QSize* size, const QSi
     return served(ok ? m_images->thumbnail(index) : QImage(), size, requestedSize);
 }
 
-PreviewProvider::PreviewProvider(std::shared_ptr<const PageImages> images)
-    : QQuickImageProvider(QQuickImageProvider::Image), m_images(std::move(images)) {}
+PreviewProvider::PreviewProvider(std::shared_ptr<const PageImages> images) : m_images(std::move(images)) {}
 
-QImage PreviewProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+PreviewProvider::~PreviewProvider() {
+    m_threads.waitForDone();
+}
+
+QQuickImageResponse* PreviewProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
     const QStringList parts = id.split('/');
     bool indexOk = false;
     bool edgeOk = false;
     const int index = parts.value(0).toInt(&indexOk);
     const double longEdge = parts.value(1).toDouble(&edgeOk);
-    QImage image;
-    if (indexOk && edgeOk && longEdge > 0)
-        image = m_images->preview(index, longEdge);
-    return served(std::move(image), size, requestedSize);
+    const bool valid = indexOk && edgeOk && longEdge > 0;
+    return new RenderedImage(
+        m_threads,
+        [images = m_images, valid, index, longEdge] {
+            return valid ? images->preview(index, longEdge) : QImage();
+        },
+        requestedSize);
 }
 
 void addImageProviders(QQmlEngine& engine, const AppModel& model) {

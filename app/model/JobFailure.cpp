@@ -1,21 +1,11 @@
 #include "model/JobFailure.h"
 
-#include <FolvanCore/Error.h>
-
-#include <new>
+#include <FolvanCore/FailureMessage.h>
 
 namespace folvan {
 
 QString jobFailureMessage(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& error) {
-        return error.message();
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("La mémoire a manqué pour terminer l’opération.");
-    } catch (...) {
-        return QStringLiteral("Une erreur inattendue a interrompu l’opération.");
-    }
+    return failureMessage(failure);
 }
 
 } // namespace folvan

@@ -20,7 +20,10 @@ void prepare(QFileDialog& dialog) {
     dialog.setWindowModality(Qt::ApplicationModal);
 }
 
-QString documentsFolder() {
+// Where a panel opens: the folder asked for while it exists, else the user's documents.
+QString startFolder(const QString& folder = {}) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
@@ -49,8 +52,8 @@ bool showInFileManager(const QStringList& paths) {
 
 } // namespace
 
-QString DesktopPlatform::choosePdf() {
-    QFileDialog dialog(nullptr, QStringLiteral("Ouvrir un PDF"), documentsFolder(),
+QString DesktopPlatform::choosePdf(const QString& folder) {
+    QFileDialog dialog(nullptr, QStringLiteral("Ouvrir un PDF"), startFolder(folder),
                        QStringLiteral("Documents PDF (*.pdf *.PDF)"));
     prepare(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -58,8 +61,8 @@ QString DesktopPlatform::choosePdf() {
     return chosen(dialog);
 }
 
-QString DesktopPlatform::chooseFolder(const QString& message, const QString& button) {
-    QFileDialog dialog(nullptr, message, documentsFolder());
+QString DesktopPlatform::chooseFolder(const QString& message, const QString& button, const QString& folder) {
+    QFileDialog dialog(nullptr, message, startFolder(folder));
     prepare(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
@@ -69,7 +72,7 @@ QString DesktopPlatform::chooseFolder(const QString& message, const QString& but
 }
 
 QString DesktopPlatform::chooseSaveJson(const QString& proposedName) {
-    QFileDialog dialog(nullptr, QStringLiteral("Exporter mes corrections"), documentsFolder(),
+    QFileDialog dialog(nullptr, QStringLiteral("Exporter mes corrections"), startFolder(),
                        QStringLiteral("JSON (*.json)"));
     prepare(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);

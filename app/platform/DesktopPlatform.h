@@ -12,8 +12,8 @@ namespace folvan {
 // manager answers it).
 class DesktopPlatform : public PlatformServices {
   public:
-    QString choosePdf() override;
-    QString chooseFolder(const QString& message, const QString& button) override;
+    QString choosePdf(const QString& folder) override;
+    QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
     void reveal(const QStringList& paths) override;
 

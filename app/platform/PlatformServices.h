@@ -11,11 +11,12 @@ class PlatformServices {
   public:
     virtual ~PlatformServices() = default;
 
-    // A modal panel that picks one PDF file; empty when cancelled.
-    virtual QString choosePdf() = 0;
-    // A modal panel that picks a folder (may create one), with the given message and button text;
-    // empty when cancelled.
-    virtual QString chooseFolder(const QString& message, const QString& button) = 0;
+    // A modal panel that picks one PDF file, starting in `folder` (the user's documents when it is
+    // empty or gone); empty when cancelled.
+    virtual QString choosePdf(const QString& folder) = 0;
+    // A modal panel that picks a folder (may create one), with the given message and button text,
+    // starting in `folder` as above; empty when cancelled.
+    virtual QString chooseFolder(const QString& message, const QString& button, const QString& folder) = 0;
     // A modal save panel for a JSON file with a proposed name; empty when cancelled.
     virtual QString chooseSaveJson(const QString& proposedName) = 0;
     // Shows the files in the desktop's file manager, selected.

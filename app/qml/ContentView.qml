@@ -14,6 +14,8 @@ Item {
     required property UpdateNotice updater
     required property SettingsController sheetSettings
     required property Shell shell
+    // The review's commands, handed to the review screen.
+    required property ReviewActions reviewActions
 
     property bool dropping: false
     property bool settings: false
@@ -38,6 +40,8 @@ Item {
                 spacing: 12
 
                 Image {
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "Folvan"
                     source: "qrc:/icons/folvan.png"
                     sourceSize: Qt.size(72, 72)
                     Layout.preferredWidth: 36
@@ -57,6 +61,11 @@ Item {
                 Button {
                     objectName: "settingsButton"
                     text: "Réglages"
+                    ToolTip.text: "Réglages (" + KeyNames.text(Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,") + ")"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    Accessible.name: text
+                    Accessible.description: ToolTip.text
                     onClicked: root.settings = true
                 }
                 Button {
@@ -64,6 +73,11 @@ Item {
                     text: "Ouvrir un PDF…"
                     visible: root.appModel.stage === AppModel.Review || root.appModel.stage === AppModel.Result
                     enabled: !root.appModel.busy
+                    ToolTip.text: "Ouvrir un PDF (" + KeyNames.text(StandardKey.Open) + ")"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    Accessible.name: text
+                    Accessible.description: ToolTip.text
                     onClicked: root.appModel.choose()
                 }
             }
@@ -118,6 +132,8 @@ Item {
                     readonly property string address: root.updater.link.toString()
                     visible: address !== ""
                     text: "<a href=\"" + address + "\">Télécharger</a>"
+                    Accessible.role: Accessible.Link
+                    Accessible.name: "Télécharger"
                     textFormat: Text.StyledText
                     linkColor: Theme.accent
                     font.pixelSize: Theme.callout
@@ -175,6 +191,7 @@ Item {
         id: reviewScreen
         ReviewView {
             appModel: root.appModel
+            actions: root.reviewActions
         }
     }
     Component {

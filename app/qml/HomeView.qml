@@ -32,6 +32,14 @@ Item {
             font.pixelSize: Theme.body
             color: Theme.secondaryText
         }
+        Label {
+            objectName: "timeLeft"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.reading
+            text: root.appModel.timeLeft
+            font.pixelSize: Theme.callout
+            color: Theme.secondaryText
+        }
         ProminentButton {
             objectName: "chooseButton"
             Layout.alignment: Qt.AlignHCenter
@@ -51,6 +59,8 @@ Item {
             from: 0
             to: 1
             value: root.appModel.progress
+            Accessible.name: "Lecture du dossier"
+            Accessible.description: root.appModel.progressText
         }
     }
 }

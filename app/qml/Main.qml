@@ -23,15 +23,30 @@ ApplicationWindow {
     title: "Folvan"
     color: Folvan.Palette.paper
 
+    ReviewActions {
+        id: review
+        appModel: window.appModel
+    }
+
     menuBar: MenuBar {
         objectName: "menuBar"
-        Menu {
+        FittedMenu {
             title: "Fichier"
             Action {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open
                 onTriggered: window.appModel.choose()
+            }
+            MenuRow {
+                action: review.create
+            }
+            Action {
+                objectName: "saveAllAction"
+                text: "Enregistrer dans un dossier…"
+                shortcut: StandardKey.Save
+                enabled: window.appModel.stage === AppModel.Result
+                onTriggered: window.appModel.saveAll()
             }
             MenuSeparator {}
             Action {
@@ -42,9 +57,59 @@ ApplicationWindow {
             }
             MenuSeparator {}
             Action {
+                objectName: "quitAction"
                 text: "Quitter"
-                shortcut: StandardKey.Quit
+                shortcut: "Ctrl+Q"
                 onTriggered: window.close()
+            }
+        }
+        FittedMenu {
+            id: editMenu
+            title: "Édition"
+            // Only the review's own edits, and only on its screen.
+            readonly property bool reviewing: window.appModel.stage === AppModel.Review
+            Action {
+                objectName: "undoAction"
+                text: window.appModel.history.undoText
+                shortcut: StandardKey.Undo
+                enabled: editMenu.reviewing && window.appModel.history.canUndo
+                onTriggered: window.appModel.history.undo()
+            }
+            Action {
+                objectName: "redoAction"
+                text: window.appModel.history.redoText
+                shortcut: "Ctrl+Shift+Z"
+                enabled: editMenu.reviewing && window.appModel.history.canRedo
+                onTriggered: window.appModel.history.redo()
+            }
+        }
+        FittedMenu {
+            title: "Page"
+            MenuRow {
+                action: review.previousPage
+            }
+            MenuRow {
+                action: review.nextPage
+            }
+            MenuSeparator {}
+            MenuRow {
+                action: review.turnLeft
+            }
+            MenuRow {
+                action: review.turnRight
+            }
+            MenuRow {
+                action: review.toggleExcluded
+            }
+            MenuSeparator {}
+            MenuRow {
+                action: review.documentMenu
+            }
+            MenuRow {
+                action: review.rename
+            }
+            MenuRow {
+                action: review.enlarge
             }
         }
     }
@@ -56,6 +121,7 @@ ApplicationWindow {
         updater: window.updater
         sheetSettings: window.sheetSettings
         shell: window.shell
+        reviewActions: review
     }
 
     onClosing: settingsWindow.close()

@@ -45,6 +45,8 @@ Sheet {
             focus: true
             text: editor.name
             placeholderText: "Nom du document"
+            Accessible.name: "Nom du document"
+            Accessible.description: "Nom après le numéro, la marque et l’immatriculation"
             font.pixelSize: Theme.body
             onTextEdited: editor.name = text
         }

@@ -18,6 +18,8 @@ ListView {
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
     highlightMoveDuration: 0
+    Accessible.role: Accessible.List
+    Accessible.name: "Pages du scan"
     ScrollBar.vertical: ScrollBar {}
 
     // Rows follow the model's order of pages; the selection is a page index.
@@ -52,6 +54,10 @@ ListView {
         required property string thumbnail
 
         width: ListView.view.width
+        Accessible.role: Accessible.ListItem
+        Accessible.name: "Page " + (row.pageIndex + 1) + ", " + row.stateWord + ", " + row.detail
+        Accessible.selected: row.ListView.isCurrentItem
+        Accessible.selectable: true
         implicitHeight: rowContent.implicitHeight + 6
         color: kind === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
              : kind === "unclassified" ? Folvan.Palette.amberBack : "transparent"

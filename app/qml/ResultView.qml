@@ -49,6 +49,8 @@ Item {
                 model: root.appModel.outputList
                 focus: true
                 keyNavigationEnabled: true
+                Accessible.role: Accessible.List
+                Accessible.name: "PDF prêts à exporter"
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: Item {
@@ -59,6 +61,8 @@ Item {
                     required property string pagesLabel
 
                     objectName: "outputRow"
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: row.fileName + ", " + row.pagesLabel + " du scan"
                     width: ListView.view.width
                     implicitHeight: rowContent.implicitHeight + 8
 
@@ -146,6 +150,11 @@ Item {
             ProminentButton {
                 objectName: "saveAllButton"
                 text: "Enregistrer dans un dossier…"
+                ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                Accessible.name: text
+                Accessible.description: ToolTip.text
                 onClicked: root.appModel.saveAll()
             }
         }

@@ -11,6 +11,8 @@ Item {
     objectName: "reviewView"
 
     required property AppModel appModel
+    // The review's commands (menus and shortcuts), which this screen carries out.
+    required property ReviewActions actions
 
     property bool naming: false
     property bool zoom: false
@@ -19,7 +21,36 @@ Item {
     readonly property bool hasCurrent: root.appModel.hasCurrent
     readonly property bool discarded: hasCurrent && current.kind === "discarded"
 
-    Component.onCompleted: pageList.forceActiveFocus()
+    function previousPage() {
+        pageList.decrementCurrentIndex()
+    }
+    function nextPage() {
+        pageList.incrementCurrentIndex()
+    }
+    function openDocumentMenu() {
+        if (!documentButton.enabled)
+            return
+        documentMenu.open()
+        documentMenu.currentIndex = documentMenu.markedIndex()
+    }
+    function isCurrentType(name) {
+        return root.hasCurrent && root.appModel.sameDocument(root.current.type, name)
+    }
+    function rename() {
+        naming = true
+    }
+    function enlarge() {
+        zoom = true
+    }
+
+    Component.onCompleted: {
+        root.actions.view = root
+        pageList.forceActiveFocus()
+    }
+    Component.onDestruction: {
+        if (root.actions.view === root)
+            root.actions.view = null
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -55,6 +86,8 @@ Item {
                     Layout.fillWidth: true
                     text: root.appModel.vehicle
                     placeholderText: "Numéro, marque et immatriculation"
+                    Accessible.name: "Nom commun"
+                    Accessible.description: placeholderText
                     font.pixelSize: Theme.body
                     font.bold: true
                     onTextEdited: root.appModel.vehicle = text
@@ -129,41 +162,38 @@ Item {
                         Item {
                             Layout.fillWidth: true
                         }
-                        ToolButton {
+                        HelpButton {
                             objectName: "rotateLeftButton"
-                            focusPolicy: Qt.TabFocus
-                            readonly property string help: "Tourner la page d’un quart de tour vers la gauche"
+                            help: "Tourner la page d’un quart de tour vers la gauche"
+                            keys: KeyNames.text(root.actions.turnLeft.shortcut)
                             enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: false
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
                             }
-                            ToolTip.text: help
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 500
-                            Accessible.name: help
-                            onClicked: root.appModel.rotate(-90)
+                            onClicked: root.actions.turnLeft.trigger()
                         }
-                        ToolButton {
+                        HelpButton {
                             objectName: "rotateRightButton"
-                            focusPolicy: Qt.TabFocus
-                            readonly property string help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
+                            help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
+                            keys: KeyNames.text(root.actions.turnRight.shortcut)
                             enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: true
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
                             }
-                            ToolTip.text: help
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 500
-                            Accessible.name: help
-                            onClicked: root.appModel.rotate(90)
+                            onClicked: root.actions.turnRight.trigger()
                         }
                         Button {
                             objectName: "zoomButton"
                             focusPolicy: Qt.TabFocus
                             text: "Agrandir"
-                            onClicked: root.zoom = true
+                            ToolTip.text: root.actions.help("Agrandir l’aperçu", root.actions.enlarge)
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 500
+                            Accessible.name: text
+                            Accessible.description: ToolTip.text
+                            onClicked: root.enlarge()
                         }
                     }
 
@@ -175,6 +205,8 @@ Item {
                         PreviewImage {
                             anchors.fill: parent
                             source: root.hasCurrent ? root.current.preview : ""
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: "Aperçu de la page " + (root.hasCurrent ? root.current.number : "")
                         }
                         TapHandler {
                             onTapped: root.zoom = true
@@ -216,29 +248,67 @@ Item {
                                     color: documentButton.enabled ? Theme.text : Theme.secondaryText
                                 }
                             }
-                            onClicked: documentMenu.open()
+                            ToolTip.text: root.actions.help("Choisir le document", root.actions.documentMenu)
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 500
+                            Accessible.name: "Document : " + text
+                            Accessible.description: ToolTip.text
+                            onClicked: root.openDocumentMenu()
 
-                            Menu {
+                            FittedMenu {
                                 id: documentMenu
                                 objectName: "documentMenu"
                                 y: documentButton.height
 
+                                // The row of the ticked entry, 0 when none.
+                                function markedIndex() {
+                                    for (let i = 0; i < count; ++i) {
+                                        const entry = itemAt(i)
+                                        if (entry && entry.marked)
+                                            return i
+                                    }
+                                    return 0
+                                }
+
+                                // The document types, a separator, the other names already given,
+                                // a separator and the name sheet; the current page's document ticked.
                                 Instantiator {
-                                    model: root.appModel.documentNames
-                                    delegate: MenuItem {
+                                    model: root.appModel.documentTypes
+                                    delegate: MenuRow {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
+                                        marked: root.isCurrentType(modelData)
                                         onTriggered: root.appModel.setType(modelData, false)
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(index, object)
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
+                                MenuSeparator {
+                                    objectName: "ownNamesSeparator"
+                                    visible: root.appModel.ownDocumentNames.length > 0
+                                    height: visible ? implicitHeight : 0
+                                }
+                                Instantiator {
+                                    id: ownNames
+                                    model: root.appModel.ownDocumentNames
+                                    delegate: MenuRow {
+                                        objectName: "documentMenuItem"
+                                        required property string modelData
+                                        text: modelData
+                                        marked: root.isCurrentType(modelData)
+                                        onTriggered: root.appModel.setType(modelData, false)
+                                    }
+                                    onObjectAdded: (index, object) => documentMenu.insertItem(
+                                                       root.appModel.documentTypes.length + 1 + index, object)
+                                    onObjectRemoved: (index, object) => documentMenu.removeItem(object)
+                                }
                                 MenuSeparator {}
-                                MenuItem {
+                                MenuRow {
                                     objectName: "renameItem"
-                                    text: "Saisir ou modifier le nom…"
-                                    onTriggered: root.naming = true
+                                    text: root.actions.rename.text
+                                    keys: KeyNames.text(root.actions.rename.shortcut)
+                                    onTriggered: root.rename()
                                 }
                             }
                         }
@@ -247,7 +317,12 @@ Item {
                             focusPolicy: Qt.TabFocus
                             text: root.discarded ? "Rétablir la page" : "Écarter la page"
                             palette.buttonText: root.discarded ? Folvan.Palette.green : Theme.red
-                            onClicked: root.appModel.toggleExcluded()
+                            ToolTip.text: root.actions.help(text, root.actions.toggleExcluded)
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 500
+                            Accessible.name: text
+                            Accessible.description: ToolTip.text
+                            onClicked: root.actions.toggleExcluded.trigger()
                         }
                         Item {
                             Layout.fillWidth: true
@@ -280,6 +355,11 @@ Item {
                 text: root.appModel.documentCount === 1 ? "Créer le PDF"
                       : root.appModel.documentCount >= 2 ? "Créer les " + root.appModel.documentCount + " PDF"
                       : "Créer les PDF"
+                ToolTip.text: root.actions.help(text, root.actions.create)
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                Accessible.name: text
+                Accessible.description: ToolTip.text
                 onClicked: root.appModel.generate()
             }
         }
@@ -304,6 +384,8 @@ Item {
         sourceComponent: ZoomSheet {
             pageNumber: root.hasCurrent ? root.current.number : 1
             source: root.hasCurrent ? root.current.zoom : ""
+            onPreviousPage: pageList.decrementCurrentIndex()
+            onNextPage: pageList.incrementCurrentIndex()
             onClosed: {
                 root.zoom = false
                 pageList.forceActiveFocus()

@@ -57,10 +57,9 @@ QJsonObject step(const char* key, const QJsonValue& value) {
     return QJsonObject{{key, value}};
 }
 
-// Names the current page through the document menu's last entry and the name sheet.
+// Names the current page in the name sheet, opened with its key.
 void rename(QJsonArray& steps, const QString& name, const QString& screenshot = {}) {
-    steps << step("click", "documentMenuButton") << step("waitItem", "renameItem")
-          << step("click", "renameItem") << step("waitItem", "nameField") << step("key", "Ctrl+A")
+    steps << step("key", "F2") << step("waitItem", "nameField") << step("key", "Ctrl+A")
           << step("type", name);
     if (!screenshot.isEmpty())
         steps << step("sleep", 300) << step("screenshot", screenshot);
@@ -113,25 +112,35 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
     const QString shots = qEnvironmentVariable("FOLVAN_SCREENSHOTS");
     auto shot = [&](const char* name) { return shots.isEmpty() ? QString() : QDir(shots).filePath(name); };
 
-    // Page 1 is turned and named "Contrat", page 2 set aside, page 3 named "Facture".
+    // The whole review from the keyboard: page 1 turned and named "Contrat", looked at enlarged,
+    // page 2 set aside, page 3 named "Facture" after a look at the document menu; then the PDFs
+    // are created and saved, and Folvan quits.
     QJsonArray steps;
     steps << QJsonObject{{"waitStage", "review"}, {"timeout", 600}};
-    steps << step("click", "rotateRightButton") << step("waitIdle", true);
+    steps << step("key", "Ctrl+R") << step("waitIdle", true);
     rename(steps, "Contrat", shot("name-sheet.png"));
-    steps << step("key", "Down") << step("click", "toggleButton")
+    steps << step("key", "Ctrl++") << step("waitItem", "zoomPicture");
+    if (!shots.isEmpty())
+        steps << step("sleep", 500) << step("screenshot", shot("zoom.png"));
+    steps << step("key", "Right") << QJsonObject{{"expectText", "zoomTitle"}, {"text", "Aperçu · Page 2"}}
+          << step("key", "Escape") << step("waitGone", "zoomTitle");
+    steps << step("key", "Delete")
           << QJsonObject{{"expectText", "toggleButton"}, {"text", "Rétablir la page"}};
-    steps << step("key", "Down");
+    steps << step("key", "Down") << step("key", "Ctrl+D") << step("waitItem", "renameItem");
+    if (!shots.isEmpty())
+        steps << step("sleep", 300) << step("screenshot", shot("document-menu.png"));
+    steps << step("key", "Escape") << step("waitGone", "renameItem");
     rename(steps, "Facture");
     if (!shots.isEmpty())
         steps << step("sleep", 500) << step("screenshot", shot("review.png"));
     steps << QJsonObject{{"expectText", "footerText"}, {"text", "2 pages conservées   ·   1 écartée"}};
     steps << QJsonObject{{"expectText", "createButton"}, {"text", "Créer les 2 PDF"}};
-    steps << step("click", "createButton") << QJsonObject{{"waitStage", "result"}, {"timeout", 300}};
-    steps << step("click", "saveAllButton");
+    steps << step("key", "Ctrl+Return") << QJsonObject{{"waitStage", "result"}, {"timeout", 300}};
+    steps << step("key", "Ctrl+S");
     steps << QJsonObject{{"expectText", "resultStatus"}, {"text", "2 PDF enregistrés dans " + out}};
     if (!shots.isEmpty())
         steps << step("sleep", 300) << step("screenshot", shot("result.png"));
-    steps << step("quit", true);
+    steps << step("key", "Ctrl+Q");
 
     const FolvanRun review = runFolvan({scan}, {{"panels", QJsonObject{{"folder", out}}}, {"steps", steps}},
                                        dataHome, scratch.path());

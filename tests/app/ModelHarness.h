@@ -6,7 +6,9 @@
 #include "model/AppModel.h"
 #include "platform/PlatformServices.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickAsyncImageProvider>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +25,22 @@ inline QGuiApplication& application() {
     return app;
 }
 
+// Asks an asynchronous provider for an image as a view does and runs the event loop until it is
+// ready; null when the provider had none. *ready tells whether the image came before the call
+// returned to the event loop (it never should).
+inline QImage awaitImage(QQuickAsyncImageProvider& provider, const QString& id, QSize requested = {},
+                         bool* ready = nullptr) {
+    application();
+    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, requested));
+    QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+    if (ready)
+        *ready = !finished.isEmpty();
+    while (finished.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+    return texture ? texture->image() : QImage();
+}
+
 // Answers panels from scripted values and records what it was asked.
 class ScriptedPlatform : public PlatformServices {
   public:
@@ -30,15 +48,19 @@ class ScriptedPlatform : public PlatformServices {
     QString folder;
     QString json;
     int pdfPanels = 0;
+    QStringList pdfStarts;    // the start folder of each PDF panel
     QStringList folderPanels; // message, button of each folder panel
+    QStringList folderStarts; // the start folder of each folder panel
     QList<QStringList> revealed;
 
-    QString choosePdf() override {
+    QString choosePdf(const QString& start) override {
         ++pdfPanels;
+        pdfStarts << start;
         return pdf;
     }
-    QString chooseFolder(const QString& message, const QString& button) override {
+    QString chooseFolder(const QString& message, const QString& button, const QString& start) override {
         folderPanels << message << button;
+        folderStarts << start;
         return folder;
     }
     QString chooseSaveJson(const QString&) override { return json; }

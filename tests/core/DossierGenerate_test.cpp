@@ -95,10 +95,11 @@ TEST_F(GenerateTest, OneFilePerDocumentWithTheSourceImagesUntouched) {
     // The JPEG streams come out as they were stored, each once, and page 3's in no file.
     EXPECT_EQ(sorted(rawImageStreams(certificate)), sorted({jpegs[0], jpegs[1]}));
     EXPECT_EQ(rawImageStreams(invoice), QList<QByteArray>{jpegs[3]});
-    // No re-encoding and nothing duplicated: a file weighs its images plus a little structure.
+    // No re-encoding and nothing duplicated: a file weighs its images plus a little structure and the
+    // pages' invisible text.
     const qint64 images = jpegs[0].size() + jpegs[1].size();
     EXPECT_GE(QFileInfo(certificate).size(), images);
-    EXPECT_LE(QFileInfo(certificate).size(), images + 3000);
+    EXPECT_LE(QFileInfo(certificate).size(), images + 4000);
 }
 
 TEST_F(GenerateTest, PagesKeepSizeRotationSkewAndOrder) {

@@ -35,6 +35,13 @@ std::vector<PageState> decide(const Analyses& analyses, const std::set<int>& sho
 
 } // namespace
 
+// A page the engine could not give: kept, untyped, marked damaged.
+static PageState damagedPage(int index) {
+    PageState page(index, "", false, false, 0, 0);
+    page.damaged = true;
+    return page;
+}
+
 TEST(ScanRules, RepeatedTypesAreNumberedAndCertificatesAreNot) {
     const auto records = decide({typed("Facture"), typed("Facture", 90, 1.25), typed("Kbis"),
                                  typed("Facture"), typed("Carte grise"), typed("Carte grise")});
@@ -88,9 +95,7 @@ TEST(ScanRules, CertificateBacksAndVersos) {
         {"a page the engine cannot give is kept untitled and breaks the front-back pair",
          {typed("Carte grise"), std::nullopt, untitled()},
          {},
-         {{0, "Carte grise", false, false, 0, 0, true},
-          {1, "", false, false, 0, 0},
-          {2, "", false, false, 0, 0}},
+         {{0, "Carte grise", false, false, 0, 0, true}, damagedPage(1), {2, "", false, false, 0, 0}},
          {2}},
         {"a blank page keeps what the analysis says",
          {Analysis{true, 90, 1.0, ""}},

@@ -228,6 +228,110 @@ QByteArray truncatedPdf() {
     return whole.left(end + 6);
 }
 
+QByteArray rawPdf(const QList<QByteArray>& objects) {
+    QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray flateStream(const QByteArray& data, const QByteArray& extraKeys) {
+    const QByteArray packed = qCompress(data).mid(4); // qCompress puts the length before the zlib stream
+    return "<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode " + extraKeys +
+           " >>\nstream\n" + packed + "\nendstream";
+}
+
+namespace {
+
+// A catalog, a page tree of one page, the page with the given resources and content.
+QByteArray onePagePdf(const QByteArray& count, const QByteArray& resources, const QByteArray& content,
+                      const QList<QByteArray>& more = {}) {
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count " + count + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources " + resources +
+            " /Contents 4 0 R >>",
+        flateStream(content),
+    };
+    return rawPdf(objects + more);
+}
+
+} // namespace
+
+QByteArray claimedCountPdf(qint64 count) {
+    return onePagePdf(QByteArray::number(count), "<< >>", "0 0 0 rg 20 20 160 160 re f\n");
+}
+
+QByteArray pageTreeLoopPdf() {
+    return rawPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+    });
+}
+
+QByteArray nestedFormsPdf(int depth, int fanout) {
+    // Objects 5 .. 5 + depth - 1 are the forms; the last one paints a square.
+    QList<QByteArray> forms;
+    for (int level = 0; level < depth; ++level) {
+        QByteArray content;
+        QByteArray resources = "<< >>";
+        if (level + 1 < depth) {
+            for (int i = 0; i < fanout; ++i)
+                content += "/F Do\n";
+            resources = "<< /XObject << /F " + QByteArray::number(5 + level + 1) + " 0 R >> >>";
+        } else {
+            content = "0 0 0 rg 10 10 20 20 re f\n";
+        }
+        forms.append(flateStream(content, "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources " +
+                                              resources));
+    }
+    return onePagePdf("1", "<< /XObject << /F 5 0 R >> >>", "/F Do\n", forms);
+}
+
+QByteArray tinyTilingPdf() {
+    const QByteArray pattern =
+        flateStream("0 0 0 rg 0 0 0.0005 0.0005 re f\n",
+                    "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                    "/BBox [0 0 0.001 0.001] /XStep 0.001 /YStep 0.001 /Resources << >>");
+    return onePagePdf("1", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn 0 0 200 200 re f\n",
+                      {pattern});
+}
+
+QByteArray nestedSavesPdf(int count) {
+    return onePagePdf("1", "<< >>", QByteArray("q ").repeated(count) + "0 0 0 rg 20 20 160 160 re f\n");
+}
+
+QByteArray undrawablePagePdf() {
+    const QByteArray garbage = QByteArray("\xFF\xD8\xFF\xE0 not a JPEG at all ").repeated(8);
+    const QByteArray image = "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /BitsPerComponent 8 "
+                             "/ColorSpace /DeviceGray /Filter /DCTDecode /Length " +
+                             QByteArray::number(garbage.size()) + " >>\nstream\n" + garbage + "\nendstream";
+    return onePagePdf("1", "<< /XObject << /Im0 5 0 R >> >>", "q 200 0 0 200 0 0 cm /Im0 Do Q /Im1 Do\n",
+                      {image});
+}
+
+QByteArray manyPagesPdf(int count) {
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", {}, flateStream("0 0 0 rg 20 20 60 60 re f\n")};
+    QByteArray kids;
+    for (int i = 0; i < count; ++i) {
+        kids += QByteArray::number(4 + i) + " 0 R ";
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 3 0 R >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>";
+    return rawPdf(objects);
+}
+
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir + QLatin1Char('/') + name;
     QFile file(path);
@@ -285,6 +389,30 @@ double paintedFraction(const QString& path, int pageIndex) {
             painted += samples[y * stride + x * 4 + 3] > 0;
     }
     return width * height > 0 ? double(painted) / (double(width) * height) : 0;
+}
+
+std::vector<TextLine> textLines(const QString& path, int pageIndex) {
+    Context context;
+    fz_context* ctx = context.get();
+    const QByteArray name = QFile::encodeName(path);
+    Document doc(ctx, call(ctx, [&] { return pdf_open_document(ctx, name.constData()); }));
+    Page page(ctx, call(ctx, [&] { return pdf_load_page(ctx, doc.get(), pageIndex); }));
+    fz_stext_page* text =
+        call(ctx, [&] { return fz_new_stext_page_from_page(ctx, &page.get()->super, nullptr); });
+    std::vector<TextLine> lines;
+    for (fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            QString chars;
+            for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
+                chars.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&ch->c), 1));
+            const fz_rect r = line->bbox;
+            lines.push_back({chars, QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0)});
+        }
+    }
+    fz_drop_stext_page(ctx, text);
+    return lines;
 }
 
 } // namespace folvan::testing

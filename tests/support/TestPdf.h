@@ -58,6 +58,29 @@ QByteArray noPagePdf();
 // A three-page PDF cut off before its end.
 QByteArray truncatedPdf();
 
+// A PDF written object by object: objects[i] is the body of object i + 1 (object 1 is the catalog),
+// with a correct cross-reference table, so that the file opens without repair.
+QByteArray rawPdf(const QList<QByteArray>& objects);
+// A stream object body holding data compressed with FlateDecode.
+QByteArray flateStream(const QByteArray& data, const QByteArray& extraKeys = {});
+
+// Hostile files, each a few hundred bytes or a few kilobytes.
+// One page, its page tree claiming `count` pages.
+QByteArray claimedCountPdf(qint64 count);
+// A page tree whose node lists itself among its kids.
+QByteArray pageTreeLoopPdf();
+// One page drawing a form that draws the next `fanout` times, `depth` levels deep.
+QByteArray nestedFormsPdf(int depth, int fanout);
+// One page filled with a tiling pattern of a tiny step.
+QByteArray tinyTilingPdf();
+// One page whose content opens `count` nested graphics states.
+QByteArray nestedSavesPdf(int count);
+// One page drawing a JPEG stream that holds no JPEG, then an image it does not have: MuPDF fails to
+// draw it.
+QByteArray undrawablePagePdf();
+// `count` pages of one black square each, in one flat page tree of `count` kids.
+QByteArray manyPagesPdf(int count);
+
 // Writes bytes to dir/name and gives the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
 
@@ -67,5 +90,13 @@ QList<QByteArray> rawImageStreams(const QString& path);
 // The share of the page's area that its content paints, drawn by MuPDF on a transparent background
 // at 18 dpi: what a page leaves unpainted stays transparent.
 double paintedFraction(const QString& path, int pageIndex);
+
+// One line of a page's text as MuPDF extracts it, invisible text included: its characters and its box
+// in points, origin at the top left of the page as shown.
+struct TextLine {
+    QString text;
+    QRectF box;
+};
+std::vector<TextLine> textLines(const QString& path, int pageIndex);
 
 } // namespace folvan::testing

@@ -55,7 +55,7 @@ QString titleOf(const std::vector<TextObservation>& lines);
 QString titleText(const PdfPage& page, int rotation, double skew);
 
 // The verdict for one page: blank test, orientation candidates best first, skew and identification
-// per candidate until one names a type.
+// per candidate until one names a type. A page that does not draw whole comes back damaged.
 Analysis analyse(const PdfPage& page);
 // Skew of the page drawn in grey at skewEdge in that rotation.
 double measureSkew(const PdfPage& page, int rotation);

@@ -3,8 +3,10 @@
 #include "FolvanCore/Correction.h"
 #include "FolvanCore/OutputPdf.h"
 #include "FolvanCore/PageState.h"
+#include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSet>
 #include <QString>
@@ -15,11 +17,18 @@
 
 namespace folvan {
 
+// A file path as the file system holds it: bytes, which need not be UTF-8.
+struct NativePath {
+    QByteArray bytes;
+};
+
 // One opened scan. Owns the document; its pages stay valid while the dossier lives.
 // Every const operation may be called from any thread.
 class Dossier {
   public:
     explicit Dossier(const QString& path); // throws DossierError
+    // Opens the file of any name the file system accepts; url() is the name as text, for showing.
+    explicit Dossier(const NativePath& path); // throws DossierError
 
     QString url() const { return m_url; }
     int count() const;
@@ -32,8 +41,10 @@ class Dossier {
                                 int threads = 0) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
+    // Every page carries its words as invisible text unless text.enabled is false; the pages not
+    // in text.read (or read in another rotation or skew) are read here.
     std::vector<OutputPdf> generate(const std::vector<PageState>& states, const QString& vehicle,
-                                    const QString& folder) const;
+                                    const QString& folder, const SearchableText& text = {}) const;
     std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
                                            const QString& version);
 

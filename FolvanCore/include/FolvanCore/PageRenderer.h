@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolvanCore/GrayImage.h"
+#include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 
 #include <QImage>
@@ -11,11 +12,13 @@
 
 namespace folvan {
 
-// One page to write into a new PDF: the source page, the rotation added to its own, the skew.
+// One page to write into a new PDF: the source page, the rotation added to its own, the skew, and
+// the words laid over it as invisible text (read on the page drawn in that rotation and skew).
 struct ExportItem {
     PdfPage page;
     int rotation;
     double skew;
+    std::vector<PageWord> words = {};
 };
 
 // Draws pages by one geometry: own rotation + requested rotation, straightened by skew, scaled from
@@ -24,10 +27,12 @@ namespace PageRenderer {
 
 QSizeF size(const PdfPage& page, int rotation);
 QSize pixelSize(const PdfPage& page, int rotation, double longEdge);
-// Colour bitmap (QImage::Format_RGB32) on white; a null QImage when it cannot be made.
-QImage image(const PdfPage& page, int rotation, double skew, double longEdge);
-// Grey bitmap on white; all white when the page cannot be drawn.
-GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge);
+// Colour bitmap (QImage::Format_RGB32) on white; a null QImage when it cannot be made. A page whose
+// drawing runs out of time or memory is left as drawn so far. whole, when given, tells whether the
+// page's content was drawn entirely without error.
+QImage image(const PdfPage& page, int rotation, double skew, double longEdge, bool* whole = nullptr);
+// Grey bitmap on white; all white when the page cannot be drawn (then whole is false).
+GrayImage gray(const PdfPage& page, int rotation, double skew, double longEdge, bool* whole = nullptr);
 // The image flipped left to right; a null QImage when it cannot be made.
 QImage mirrored(const QImage& image);
 // Writes a new PDF with one page per item, content kept as PDF. Never overwrites: throws

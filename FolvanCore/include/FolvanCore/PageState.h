@@ -17,6 +17,8 @@ struct PageState {
     QString detectedType;
     int detectedRotation;
     bool detectedExcluded;
+    // The page could not be read or drawn whole from the PDF: the scan could not judge it.
+    bool damaged = false;
 
     PageState(int index, QString type, bool excluded, bool blank, int rotation, double skew,
               bool recto = false);

@@ -6,11 +6,11 @@ namespace folvan {
 
 ScriptedPanels::ScriptedPanels(QJsonObject answers) : m_answers(std::move(answers)) {}
 
-QString ScriptedPanels::choosePdf() {
+QString ScriptedPanels::choosePdf(const QString&) {
     return m_answers.value(QStringLiteral("pdf")).toString();
 }
 
-QString ScriptedPanels::chooseFolder(const QString&, const QString&) {
+QString ScriptedPanels::chooseFolder(const QString&, const QString&, const QString&) {
     return m_answers.value(QStringLiteral("folder")).toString();
 }
 

@@ -14,8 +14,8 @@ class ScriptedPanels : public PlatformServices {
   public:
     explicit ScriptedPanels(QJsonObject answers);
 
-    QString choosePdf() override;
-    QString chooseFolder(const QString& message, const QString& button) override;
+    QString choosePdf(const QString& folder) override;
+    QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
     void reveal(const QStringList& paths) override;
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,8 +97,7 @@ TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
 
     const QString preview = model->currentMap()["preview"].toString();
     ASSERT_TRUE(preview.startsWith("image://preview/0/1050/")) << preview.toStdString();
-    const QImage image =
-        previews.requestImage(preview.mid(QStringLiteral("image://preview/").size()), &size, {});
+    const QImage image = test::awaitImage(previews, preview.mid(QStringLiteral("image://preview/").size()));
     EXPECT_EQ(image.width(), 1050) << "rendered turned, at the long edge of the id";
     EXPECT_LT(image.height(), 1050);
 }
@@ -230,8 +230,11 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
         folvan::testing::writeFile(files.path(), "7-Martin-ab 456 cd.pdf",
                                    folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
     std::vector<std::pair<double, QString>> reports;
-    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(),
-                     [&] { reports.emplace_back(model->progress(), model->progressText()); });
+    QStringList timesLeft;
+    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(), [&] {
+        reports.emplace_back(model->progress(), model->progressText());
+        timesLeft << model->timeLeft();
+    });
     QSignalSpy outputs(model.get(), &AppModel::outputsChanged);
     model->open(path);
     ASSERT_TRUE(test::waitUntilIdle(*model));
@@ -243,6 +246,13 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
                                                            {0.5, "Analyse de la page 3 sur 4"},
                                                            {0.75, "Analyse de la page 4 sur 4"}};
     EXPECT_EQ(reports, expected);
+    // The time left shows from the second page on.
+    ASSERT_EQ(timesLeft.size(), 5);
+    EXPECT_EQ(timesLeft.mid(0, 2), (QStringList{"", ""}));
+    const QRegularExpression timeLeft(
+        "^(Environ \\d+ s restantes|Environ \\d+ min restantes?|Moins de 5 s restantes)$");
+    for (const QString& text : timesLeft.mid(2))
+        EXPECT_TRUE(timeLeft.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
     ASSERT_EQ(model->pages().size(), 4u);
     EXPECT_EQ(model->selection(), model->pages().front().index);

@@ -360,6 +360,27 @@ TEST_F(AppModelTest, SavingNoOutputsReportsZero) {
     EXPECT_EQ(model->status(), QStringLiteral("0 PDF enregistré dans ") + target.path());
 }
 
+TEST_F(AppModelTest, PanelsOpenWhereTheUserLastWas) {
+    // Nothing yet: the platform's own default.
+    model->choose();
+    model->saveAll();
+    // The open panel follows the last scan, opened or not, from a path or a dropped URL.
+    const QString scan = garbageFile();
+    model->open(QUrl::fromLocalFile(scan).toString());
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    model->setError({});
+    model->choose();
+    // The folder panel follows the last folder saved to; a cancelled panel does not count.
+    const QTemporaryDir target;
+    platform.folder = target.path();
+    model->saveAll();
+    platform.folder.clear();
+    model->saveAll();
+    model->saveAll();
+    EXPECT_EQ(platform.pdfStarts, (QStringList{QString(), QFileInfo(scan).absolutePath()}));
+    EXPECT_EQ(platform.folderStarts, (QStringList{QString(), QString(), target.path(), target.path()}));
+}
+
 TEST_F(AppModelTest, DestroyingTheModelRemovesTheSessionFolder) {
     const QString session = model->session();
     ASSERT_TRUE(QDir().mkpath(session + "/RUN"));

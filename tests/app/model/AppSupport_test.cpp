@@ -1,13 +1,20 @@
 // The application's small helpers: the version from Info.json, exclusive copies, image providers.
 
+#include "app/ModelHarness.h"
 #include "model/ExclusiveCopy.h"
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
 #include "platform/AppInfo.h"
+#include "platform/QtTranslations.h"
+#include "qml/KeyNames.h"
 
 #include <FolvanCore/FileWriteError.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,6 +31,45 @@ void write(const QString& path, const QByteArray& content) {
 QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(QtTranslations, UsersLanguageWhenQtSpeaksItElseFrench) {
+    const QString qt = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QTemporaryDir empty;
+    struct Case {
+        QStringList languages;
+        QString folder;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{"de-DE", "de-Latn-DE", "de"}, qt, "de_DE"},
+        {{"C"}, qt, "fr"},                 // no language set: the application's own
+        {{"yo-NG", "it-IT"}, qt, "it_IT"}, // the first that Qt is translated into
+        {{"yo-NG"}, qt, "fr"},             // none: French
+        {{"en-GB", "fr-FR"}, qt, ""},      // English needs no translation
+        {{"de-DE"}, empty.path(), "fr"},   // translations missing: still asks for French
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QtTranslations::language(c.languages, c.folder), c.expected)
+            << c.languages.join(',').toStdString();
+    }
+}
+
+TEST(QtTranslations, FilePanelsSpeakFrench) {
+    int argc = 1;
+    char name[] = "folvan-tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    ASSERT_TRUE(QtTranslations::install(application, {"C"})) << "Debian's qt6-translations-l10n installed?";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Voir dans :"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+
+    // Shortcuts in menus and tooltips are named in the same words.
+    EXPECT_EQ(KeyNames::text("Ctrl+Shift+Z"), "Ctrl+Maj+Z");
+    EXPECT_EQ(KeyNames::text("Del"), "Suppr");
+    EXPECT_EQ(KeyNames::text(static_cast<int>(QKeySequence::Undo)), "Ctrl+Z");
+    EXPECT_EQ(KeyNames::text(QVariantList{"Ctrl+L", "Ctrl+K"}), "Ctrl+L");
+    EXPECT_EQ(KeyNames::text(QVariant()), "");
 }
 
 TEST(AppInfo, VersionIsTheStringInInfoJson) {
@@ -120,8 +166,10 @@ TEST(ImageProviders, ServeStoredThumbnailsByIndex) {
     EXPECT_TRUE(provider.requestImage("x/1", &size, {}).isNull());
 
     PreviewProvider previews(images);
-    EXPECT_TRUE(previews.requestImage("3/1050/1", &size, {}).isNull()) << "no dossier open";
-    EXPECT_TRUE(previews.requestImage("3", &size, {}).isNull());
+    bool ready = true;
+    EXPECT_TRUE(test::awaitImage(previews, "3/1050/1", {}, &ready).isNull()) << "no dossier open";
+    EXPECT_FALSE(ready) << "rendered off the asking thread";
+    EXPECT_TRUE(test::awaitImage(previews, "3").isNull());
 }
 
 } // namespace

@@ -1,6 +1,15 @@
 #include "app/ScreenFixture.h"
 #include "qml/Palette.h"
 #include "qml/Theme.h"
+#include "support/TestPdf.h"
+
+#include <FolvanCore/DocumentType.h>
+#include <FolvanCore/Dossier.h>
+
+#include <QAccessible>
+#include <QSet>
+#include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +234,197 @@ TEST_F(ReviewView, ZoomOpensFromTheButtonAndFromAClickOnThePreviewAndEscapeClose
     ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
     key(Qt::Key_Down);
     EXPECT_EQ(model().selection(), 2) << "the list has the keyboard again";
+}
+
+// The review on a real scan, so that previews render and pages turn.
+class ReviewOnScan : public ReviewView {
+  protected:
+    void showScan(std::vector<PageState> pages) {
+        ASSERT_TRUE(files.isValid());
+        const QString path = writeFile(files.path(), "12 DUPONT AB-123-CD.pdf",
+                                       vectorPdf(std::vector<VectorPage>(pages.size())));
+        model().applyScan(std::make_shared<Dossier>(path), std::move(pages), {}, vehicle);
+        ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
+        settle();
+    }
+    QSizeF size(const char* name) {
+        QQuickItem* found = need(name);
+        return found ? found->size() : QSizeF();
+    }
+    QTemporaryDir files;
+};
+
+TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
+    showScan({PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", false, false, 0, 0)});
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil(
+        [&] { return shown("zoomPicture") && item("zoomPicture")->property("status").toInt() == 1; }));
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
+    const QSizeF view = size("zoomView");
+    const QSizeF fitted = size("zoomPicture");
+    // Fitted: the whole A4 page in the view, touching its top and bottom.
+    EXPECT_LE(fitted.width(), view.width() + 0.5);
+    EXPECT_NEAR(fitted.height(), view.height(), 0.5);
+    EXPECT_EQ(text("zoomPercent"), QString::number(qRound(fitted.height() / 1900 * 100)) + " %");
+    EXPECT_FALSE(enabled("fitButton"));
+
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_NEAR(size("zoomPicture").height(), fitted.height() * 1.25, 0.5);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(size("zoomPicture").height(), fitted.height() / 1.25, 0.5);
+    EXPECT_TRUE(enabled("fitButton"));
+    key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_NEAR(size("zoomPicture").height(), fitted.height(), 0.5);
+
+    // The arrows move to the next and previous page inside the sheet, and the list follows.
+    key(Qt::Key_Right);
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 2");
+    EXPECT_EQ(model().selection(), 1);
+    ASSERT_TRUE(waitUntil([&] { return item("zoomPicture")->property("status").toInt() == 1; }));
+    key(Qt::Key_Right);
+    EXPECT_EQ(model().selection(), 1) << "the last page stays";
+    key(Qt::Key_Up);
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
+}
+
+TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
+    showScan({PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", false, false, 0, 0)});
+    key(Qt::Key_Down);
+    EXPECT_EQ(model().selection(), 1);
+    key(Qt::Key_Up);
+    EXPECT_EQ(model().selection(), 0);
+
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(model().current()->rotation, 90);
+    key(Qt::Key_L, Qt::ControlModifier);
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(model().current()->rotation, 270);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(model().current()->excluded);
+    EXPECT_EQ(text("toggleButton"), "Rétablir la page");
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(model().current()->excluded);
+
+    // The tooltips name the shortcuts.
+    EXPECT_EQ(need("rotateLeftButton")->property("tip").toString(),
+              "Tourner la page d’un quart de tour vers la gauche (Ctrl+L)");
+
+    // F2 opens the name sheet, Ctrl+D the document menu; Escape closes each.
+    key(Qt::Key_F2);
+    ASSERT_TRUE(waitUntil([&] { return shown("nameField"); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("nameField"); }));
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+
+    // Keys typed in the common name stay there.
+    click("vehicleField");
+    key(Qt::Key_Delete);
+    key(Qt::Key_End);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(model().vehicle(), vehicle.left(vehicle.size() - 1));
+    EXPECT_FALSE(model().current()->excluded);
+
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return model().stage() == AppModel::Stage::Result; }, 60000));
+}
+
+TEST_F(ReviewView, DocumentMenuTicksTheCurrentTypeAndListsOtherNamesAfterASeparator) {
+    show({PageState(0, "facture", false, false, 0, 0), PageState(1, "Facture (2)", false, false, 0, 0),
+          PageState(2, "Contrat de location", false, false, 0, 0)});
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    const QList<QQuickItem*> entries = items("documentMenuItem");
+    QStringList names;
+    QStringList ticked;
+    for (QQuickItem* entry : entries) {
+        names << entry->property("text").toString();
+        if (entry->property("marked").toBool())
+            ticked << entry->property("text").toString();
+        EXPECT_GE(entry->width() + 0.5, entry->implicitWidth()) << "cut: " << names.last().toStdString();
+    }
+    EXPECT_EQ(names, DocumentType::all() + QStringList({"Facture (2)", "Contrat de location"}));
+    EXPECT_EQ(ticked, QStringList{"Facture"}) << "the same document whatever its capitals";
+    QQuickItem* separator = need("ownNamesSeparator");
+    ASSERT_NE(separator, nullptr);
+    const double between = separator->mapToScene(QPointF(0, 0)).y();
+    EXPECT_GT(between, entries[DocumentType::all().size() - 1]->mapToScene(QPointF(0, 0)).y());
+    EXPECT_LT(between, entries[DocumentType::all().size()]->mapToScene(QPointF(0, 0)).y());
+
+    // The menu opens on the current type; the arrows and Return choose another.
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    EXPECT_EQ(model().current()->type, DocumentType::all()[DocumentType::all().indexOf("Facture") + 1]);
+
+    // Without other names there is no separator.
+    show({PageState(0, "Kbis", false, false, 0, 0)});
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    EXPECT_FALSE(shown("ownNamesSeparator"));
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ReviewView, EveryControlHasANameAndARole) {
+    QAccessible::setActive(true);
+    show(fourPages());
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window());
+    ASSERT_NE(root, nullptr);
+    const QSet<QAccessible::Role> controls{
+        QAccessible::Button,   QAccessible::ButtonMenu, QAccessible::EditableText, QAccessible::List,
+        QAccessible::ListItem, QAccessible::CheckBox,   QAccessible::MenuItem,     QAccessible::Graphic};
+    QMap<QAccessible::Role, int> seen;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (!node || node->state().invisible)
+            return;
+        if (controls.contains(node->role())) {
+            ++seen[node->role()];
+            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())
+                << "a control of role " << node->role()
+                << " without a name: " << (node->object() ? node->object()->metaObject()->className() : "?")
+                << " " << (node->object() ? node->object()->objectName().toStdString() : "");
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(root);
+    // The buttons of the header, the detail panel and the footer, the name field, the page list
+    // and its rows, the preview.
+    EXPECT_EQ(seen[QAccessible::Button], 8);
+    EXPECT_EQ(seen[QAccessible::EditableText], 1);
+    EXPECT_EQ(seen[QAccessible::List], 1);
+    EXPECT_EQ(seen[QAccessible::ListItem], 4);
+    EXPECT_EQ(seen[QAccessible::Graphic], 2) << "the icon and the preview";
+}
+
+TEST_F(ReviewOnScan, EditMenuNamesTheEditAndTheKeysTakeItBackAndRedoIt) {
+    showScan({PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", false, false, 0, 0)});
+    QObject* undo = window()->findChild<QObject*>("undoAction");
+    QObject* redo = window()->findChild<QObject*>("redoAction");
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(undo->property("text").toString(), "Annuler");
+    EXPECT_FALSE(undo->property("enabled").toBool());
+    EXPECT_FALSE(redo->property("enabled").toBool());
+
+    key(Qt::Key_R, Qt::ControlModifier);
+    key(Qt::Key_Down);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(undo->property("text").toString(), "Annuler « Écarter la page 2 »");
+    EXPECT_TRUE(undo->property("enabled").toBool());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(model().pages()[1].excluded);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model().pages()[0].rotation, 0);
+    EXPECT_EQ(model().selection(), 0) << "the page turned back is shown";
+    EXPECT_FALSE(undo->property("enabled").toBool());
+    EXPECT_EQ(redo->property("text").toString(), "Rétablir « Tourner la page 1 »");
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model().pages()[0].rotation, 90);
+    EXPECT_EQ(redo->property("text").toString(), "Rétablir « Écarter la page 2 »");
 }

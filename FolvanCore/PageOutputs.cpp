@@ -1,0 +1,22 @@
+#include "FolvanCore/PageOutputs.h"
+
+#include "FolvanCore/internal/OutputPlan.h"
+
+#include <QHash>
+
+namespace folvan {
+
+std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QString& vehicle) {
+    QHash<int, QString> byIndex;
+    for (const PlannedOutput& output : planOutputs(states, vehicle)) {
+        for (const PageState& page : output.pages)
+            byIndex.insert(page.index, output.fileName);
+    }
+    std::vector<QString> names;
+    names.reserve(states.size());
+    for (const PageState& state : states)
+        names.push_back(state.excluded ? QString() : byIndex.value(state.index));
+    return names;
+}
+
+} // namespace folvan

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace folvan {
+
+// The time left of a reading, from the pace measured since its first page began: "Environ 40 s
+// restantes", "Moins de 5 s restantes". Fed on the main thread with each page as it begins.
+class ReadingPace {
+  public:
+    // Page `page` of `total` (counted from 1) begins at `msecs` on a steady clock. Gives the line
+    // to show: "" until a page has been finished. Reports may arrive out of order; an earlier page
+    // than one already seen changes nothing.
+    QString pageBegins(int page, int total, qint64 msecs);
+
+    // The line for an estimate of `seconds` left (negative counts as 0): under 5 s "Moins de 5 s
+    // restantes"; under a minute, to the nearest 5 s; then to the nearest minute.
+    static QString text(double seconds);
+
+  private:
+    int m_firstPage = 0; // 0: no page yet
+    qint64 m_firstMsecs = 0;
+    int m_lastPage = 0;
+    QString m_text;
+};
+
+} // namespace folvan

@@ -1,0 +1,85 @@
+#include "BatchOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace folvan::batch {
+
+std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption out(QStringList{QStringLiteral("o"), QStringLiteral("out")}, QString(),
+                                 QStringLiteral("DOSSIER"));
+    const QCommandLineOption jobs(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
+                                  QStringLiteral("N"));
+    parser.addOptions({help, out, jobs});
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        error = unknown.isEmpty()
+                    ? QStringLiteral("une valeur manque après --out ou --jobs.")
+                    : QStringLiteral("option inconnue : %1")
+                          .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
+                               unknown.first());
+        return std::nullopt;
+    }
+
+    BatchOptions options;
+    if (parser.isSet(help)) {
+        options.help = true;
+        return options;
+    }
+    if (parser.values(out).size() > 1 || parser.values(jobs).size() > 1) {
+        error = QStringLiteral("chaque option ne peut être donnée qu’une fois.");
+        return std::nullopt;
+    }
+    options.out = parser.value(out);
+    if (options.out.isEmpty()) {
+        error = QStringLiteral("indiquez le dossier de sortie avec --out DOSSIER.");
+        return std::nullopt;
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        options.jobs = parser.value(jobs).toInt(&ok);
+        if (!ok || options.jobs < 1) {
+            error =
+                QStringLiteral("--jobs attend un nombre entier positif, pas « %1 ».").arg(parser.value(jobs));
+            return std::nullopt;
+        }
+    }
+    options.scans = parser.positionalArguments();
+    if (options.scans.isEmpty()) {
+        error = QStringLiteral("indiquez au moins un scan PDF à trier.");
+        return std::nullopt;
+    }
+    return options;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "Utilisation : folvan-batch --out DOSSIER [--jobs N] SCAN.pdf...\n"
+        "\n"
+        "Trie des scans de véhicules sans ouvrir de fenêtre. Pour chaque scan, crée dans DOSSIER\n"
+        "un dossier nommé d’après le véhicule (le nom commun proposé d’après le nom du fichier)\n"
+        "et y écrit un PDF par document, tel que Folvan l’écrit quand rien n’est corrigé.\n"
+        "Les pages sans type vont dans « NOM - À classer.pdf » ; les versos blancs et ceux où\n"
+        "seule l’impression du recto transparaît sont écartés.\n"
+        "\n"
+        "Options :\n"
+        "  -o, --out DOSSIER  dossier où créer un dossier par scan (créé s’il n’existe pas)\n"
+        "  -j, --jobs N       nombre de scans triés en même temps (par défaut 1 : un scan à la\n"
+        "                     fois, avec tous les cœurs sur ses pages)\n"
+        "  -h, --help         affiche cette aide\n"
+        "\n"
+        "Sortie standard : une ligne JSON par page (file, index, type, excluded, blank, rotation,\n"
+        "skew, recto, output : le fichier où la page a été écrite, ou null).\n"
+        "Erreur standard : une ligne par scan terminé, et une barre de progression dans un terminal.\n"
+        "\n"
+        "Rien n’est jamais écrasé : si le dossier d’un scan existe déjà, ce scan est en erreur et\n"
+        "rien n’y change. Les autres scans sont triés quand même.\n"
+        "\n"
+        "Code de retour : 0 quand chaque scan est trié, 1 quand l’un ne l’est pas, 2 quand la\n"
+        "ligne de commande est incorrecte.\n");
+}
+
+} // namespace folvan::batch

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace folvan::batch {
+
+// What became of one scan.
+struct SortedScan {
+    bool sorted = false;
+    QString message;   // French, one line: the folder written, or why nothing was
+    QStringList lines; // one JSON object per page, when sorted
+};
+
+// The type given to kept pages that the analysis could not name, so that they are written too.
+inline const QString unsortedType = QStringLiteral("À classer");
+
+// Sorts one scan into a new folder of `out` named after the vehicle: the pages analysed with
+// `threads` workers (0: one per core), one PDF per document written as generation writes it, the
+// untyped kept pages into the "À classer" document. An existing folder is never touched; a scan
+// that fails leaves nothing behind. Never throws. progress(done, total) follows the pages.
+SortedScan sortScan(const QString& path, const QString& out, int threads,
+                    const std::function<void(int done, int total)>& progress);
+
+} // namespace folvan::batch

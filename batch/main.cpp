@@ -1,0 +1,63 @@
+// folvan-batch: sorts scans into one folder per vehicle without a window (see folvan-batch.1).
+#include "BatchOptions.h"
+#include "BatchReport.h"
+#include "ScanSorter.h"
+
+#include <QDir>
+#include <QThread>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+using namespace folvan::batch;
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QString error;
+    const std::optional<BatchOptions> options = parseOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "folvan-batch : %s\nEssayez « folvan-batch --help ».\n",
+                     error.toUtf8().constData());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!QDir().mkpath(options->out)) {
+        std::fprintf(stderr, "folvan-batch : impossible de créer le dossier « %s ».\n",
+                     options->out.toUtf8().constData());
+        return 1;
+    }
+
+    const int scans = int(options->scans.size());
+    const int jobs = std::min(options->jobs, scans);
+    // One scan at a time has every core on its pages; several share the cores between them.
+    const int threads = jobs == 1 ? 0 : std::max(1, QThread::idealThreadCount() / jobs);
+    BatchReport report(scans, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    std::atomic<int> next = 0;
+    std::atomic<bool> failed = false;
+    const auto work = [&] {
+        for (int scan = next++; scan < scans; scan = next++) {
+            const QString& path = options->scans[scan];
+            const SortedScan sorted = sortScan(path, options->out, threads, [&](int done, int total) {
+                report.progress(scan, done, total);
+            });
+            if (!sorted.sorted)
+                failed = true;
+            report.finished(scan, sorted.lines, QStringLiteral("« %1 » : %2").arg(path, sorted.message));
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 1; i < jobs; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    report.close();
+    return failed ? 1 : 0;
+}

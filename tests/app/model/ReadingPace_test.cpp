@@ -1,0 +1,40 @@
+// The time left of a reading: the rounding of the line, and the pace measured from page to page.
+
+#include "model/ReadingPace.h"
+
+#include <gtest/gtest.h>
+
+using namespace folvan;
+
+TEST(ReadingPace, LineRoundsToFiveSecondsThenToMinutes) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {-3, "Moins de 5 s restantes"}, {0, "Moins de 5 s restantes"},    {4.99, "Moins de 5 s restantes"},
+        {5, "Environ 5 s restantes"},   {7.4, "Environ 5 s restantes"},   {7.5, "Environ 10 s restantes"},
+        {38, "Environ 40 s restantes"}, {57.4, "Environ 55 s restantes"}, {57.6, "Environ 1 min restante"},
+        {89, "Environ 1 min restante"}, {91, "Environ 2 min restantes"},  {725, "Environ 12 min restantes"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadingPace::text(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
+}
+
+TEST(ReadingPace, EstimatesFromTheSecondPageOnAndNeverGoesBack) {
+    ReadingPace pace;
+    // Page 1 of 10 begins 3 s into the reading (opening the file): nothing measured yet.
+    EXPECT_EQ(pace.pageBegins(1, 10, 3000), QString());
+    // Page 2 begins 4 s later: 4 s a page, 9 pages to go.
+    EXPECT_EQ(pace.pageBegins(2, 10, 7000), "Environ 35 s restantes");
+    // Pages reported late or twice change nothing.
+    EXPECT_EQ(pace.pageBegins(2, 10, 9000), "Environ 35 s restantes");
+    // Two pages at once (pages read side by side): the mean pace over all finished pages.
+    EXPECT_EQ(pace.pageBegins(4, 10, 11000), "Environ 20 s restantes"); // 8 s / 3 pages × 7
+    EXPECT_EQ(pace.pageBegins(3, 10, 11500), "Environ 20 s restantes");
+    EXPECT_EQ(pace.pageBegins(10, 10, 15000), "Moins de 5 s restantes"); // 12 s / 9 pages × 1
+
+    // A clock that went backwards gives no negative time.
+    ReadingPace odd;
+    odd.pageBegins(1, 3, 5000);
+    EXPECT_EQ(odd.pageBegins(2, 3, 1000), "Moins de 5 s restantes");
+}

@@ -1,0 +1,142 @@
+// folvan-batch run as a user runs it: a process over generated scans.
+#include "support/SampleScan.h"
+#include "support/ScanGenerator.h"
+#include "support/TestPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace folvan::testing;
+
+namespace {
+
+struct BatchRun {
+    int status = -1;
+    QList<QJsonObject> pages; // standard output, one object per line
+    QString out;
+    QString err;
+};
+
+BatchRun batch(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(FOLVAN_BATCH), arguments);
+    process.waitForFinished(600000);
+    BatchRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const QByteArray out = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(out);
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.startsWith('{'))
+            run.pages.append(QJsonDocument::fromJson(line).object());
+    }
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QStringList entries(const QString& path) {
+    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A page of body text whose heading names no document.
+QImage untitledPage(double dpi) {
+    const PageText text{{},
+                        {"Observations complémentaires sur l'état du véhicule",
+                         "Pneumatiques avant usés à moitié, carrosserie sans choc",
+                         "Kilométrage relevé le 12 mars : 412 300 km"}};
+    return scanned(typesetPage(text, dpi), 0, 0, 77);
+}
+
+class BatchTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString out = dir.filePath(QStringLiteral("tries"));
+};
+
+} // namespace
+
+// One good scan, one damaged file and one scan whose folder exists, sorted two at a time: the good
+// one is sorted, each other fails with its French message, and nothing else changes.
+TEST_F(BatchTest, SortsEachScanAndReportsTheOthers) {
+    const double dpi = 150;
+    std::vector<QImage> images;
+    for (const SampleScanPage& page : sampleScan(4, dpi)) // certificate front and back, invoice, blank
+        images.push_back(page.image);
+    images.push_back(untitledPage(dpi));
+    const QString good = writeFile(dir.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf", imagePdf(images, dpi));
+    const QString damaged = writeFile(dir.path(), "7-Martin-ab 456 cd.pdf", "%PDF-1.7\nnot a pdf\n");
+    const QString taken = writeFile(dir.path(), "3 DURAND EF-789-GH.pdf", imagePdf({images[2]}, dpi));
+    QDir().mkpath(out + "/3 DURAND EF-789-GH");
+    writeFile(out + "/3 DURAND EF-789-GH", "notes.txt", "à garder");
+
+    const BatchRun run = batch({"--out", out, "--jobs", "2", good, damaged, taken});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(entries(out), (QStringList{"12 DUPONT AB-123-CD", "3 DURAND EF-789-GH"}));
+    EXPECT_EQ(entries(out + "/12 DUPONT AB-123-CD"),
+              (QStringList{"12 DUPONT AB-123-CD - Carte grise.pdf", "12 DUPONT AB-123-CD - Facture.pdf",
+                           "12 DUPONT AB-123-CD - À classer.pdf"}));
+    EXPECT_EQ(entries(out + "/3 DURAND EF-789-GH"), QStringList{"notes.txt"});
+
+    ASSERT_EQ(run.pages.size(), 5);
+    const QStringList expected{"12 DUPONT AB-123-CD - Carte grise.pdf",
+                               "12 DUPONT AB-123-CD - Carte grise.pdf", "12 DUPONT AB-123-CD - Facture.pdf",
+                               "", "12 DUPONT AB-123-CD - À classer.pdf"};
+    for (int i = 0; i < 5; ++i) {
+        const QJsonObject& page = run.pages[i];
+        EXPECT_EQ(page["file"].toString(), "12 DUPONT_TRACTEUR AB-123-CD.pdf");
+        EXPECT_EQ(page["index"].toInt(), i);
+        EXPECT_EQ(page["output"].toString(), expected[i]) << i;
+        for (const char* field : {"type", "excluded", "blank", "rotation", "skew", "recto"})
+            EXPECT_TRUE(page.contains(field)) << field;
+    }
+    EXPECT_TRUE(run.pages[3]["output"].isNull());
+    EXPECT_TRUE(run.pages[3]["excluded"].toBool());
+    EXPECT_EQ(run.pages[4]["type"].toString(), ""); // the record as analysed; only its file says "À classer"
+
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^« "));
+    EXPECT_EQ(lines.size(), 3) << run.err.toStdString(); // one per scan
+    EXPECT_TRUE(run.err.contains("« " + damaged + " » : Impossible de lire ce PDF")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("« " + taken + " » : Le dossier")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("existe déjà")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("« " + good + " » : 5 pages, 3 PDF")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains('\r')); // no progress bar when standard error is no terminal
+}
+
+TEST_F(BatchTest, EverySortedScanExitsWithZero) {
+    const QString scan =
+        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    const BatchRun run = batch({scan, "-o", out});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(entries(out + "/Scan du 3 mai"), QStringList{"Scan du 3 mai - Facture.pdf"});
+    ASSERT_EQ(run.pages.size(), 1);
+    EXPECT_EQ(run.pages[0]["output"].toString(), "Scan du 3 mai - Facture.pdf");
+}
+
+TEST_F(BatchTest, UsageErrorsExitWithTwoAndWriteNothing) {
+    const std::vector<QStringList> wrong{{},
+                                         {"scan.pdf"},
+                                         {"--out", "x"},
+                                         {"--out"},
+                                         {"--out", "x", "--jobs", "0", "scan.pdf"},
+                                         {"--out", "x", "--jobs", "deux", "scan.pdf"},
+                                         {"--out", "x", "--vite", "scan.pdf"},
+                                         {"--out", "x", "--out", "y", "scan.pdf"}};
+    for (const QStringList& arguments : wrong) {
+        const BatchRun run = batch(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("folvan-batch --help")) << run.err.toStdString();
+        EXPECT_TRUE(run.pages.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists("x"));
+
+    const BatchRun help = batch({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Utilisation : folvan-batch --out DOSSIER")) << help.out.toStdString();
+    EXPECT_TRUE(help.err.isEmpty());
+}

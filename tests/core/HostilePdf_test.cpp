@@ -1,0 +1,154 @@
+// Hostile and damaged files: every one ends in a verdict or a clear error, in bounded time and memory.
+#include <FolvanCore/Dossier.h>
+#include <FolvanCore/DossierError.h>
+#include <FolvanCore/FileWriteError.h>
+#include <FolvanCore/PageRenderer.h>
+
+#include "support/TestPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace folvan;
+using namespace folvan::testing;
+
+namespace {
+
+class HostilePdfTest : public ::testing::Test {
+  protected:
+    QString write(const QString& name, const QByteArray& bytes) { return writeFile(dir.path(), name, bytes); }
+    QTemporaryDir dir;
+};
+
+std::optional<DossierError::Code> openingError(const QString& path) {
+    try {
+        Dossier dossier(path);
+        return std::nullopt;
+    } catch (const DossierError& error) {
+        return error.code();
+    }
+}
+
+} // namespace
+
+TEST_F(HostilePdfTest, PagesAreCountedFromThePageTree) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<DossierError::Code> error;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"compte-2.pdf", claimedCountPdf(2), std::nullopt, 1},
+        {"compte-0.pdf", claimedCountPdf(0), std::nullopt, 1},
+        {"compte-30m.pdf", claimedCountPdf(30'000'000), DossierError::Code::unreadable, 0},
+        {"compte-max.pdf", claimedCountPdf(2'147'483'647), DossierError::Code::unreadable, 0},
+        {"boucle.pdf", pageTreeLoopPdf(), DossierError::Code::unreadable, 0},
+        {"sans-page.pdf", noPagePdf(), DossierError::Code::empty, 0},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(c.name, c.bytes);
+        EXPECT_EQ(openingError(path), c.error) << c.name;
+        if (!c.error) {
+            EXPECT_EQ(Dossier(path).count(), c.count) << c.name;
+        }
+    }
+}
+
+TEST_F(HostilePdfTest, FiftyThousandPagesOpenAndEveryPageIsFound) {
+    const Dossier dossier(write("long.pdf", manyPagesPdf(50'000)));
+    ASSERT_EQ(dossier.count(), 50'000);
+    for (int index = 0; index < dossier.count(); ++index) {
+        const std::optional<PdfPage> page = dossier.page(index);
+        ASSERT_TRUE(page) << index;
+        ASSERT_EQ(page->cropBox(), QRectF(0, 0, 100, 100)) << index;
+    }
+    bool whole = false;
+    const GrayImage last = PageRenderer::gray(*dossier.page(49'999), 0, 0, 50, &whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(last.pixels[size_t(last.width * (last.height / 2) + last.width / 2)], 0); // the black square
+}
+
+TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"formes.pdf", nestedFormsPdf(7, 10)},
+        {"motif.pdf", tinyTilingPdf()},
+        {"etats.pdf", nestedSavesPdf(5'000'000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 64 * 1024);
+        const Dossier dossier(write(c.name, c.bytes));
+        ASSERT_EQ(dossier.count(), 1);
+        bool whole = true;
+        PageRenderer::gray(*dossier.page(0), 0, 0, 1000, &whole);
+        EXPECT_FALSE(whole);
+        whole = true;
+        PageRenderer::image(*dossier.page(0), 0, 0, 300, &whole); // left as drawn so far, or null
+        EXPECT_FALSE(whole);
+        // Writing keeps the page as PDF: nothing is drawn, so the page is written.
+        const QString out = dir.filePath(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.name)));
+        PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+        EXPECT_EQ(Dossier(out).count(), 1);
+    }
+}
+
+TEST_F(HostilePdfTest, OrdinaryPagesDrawWhole) {
+    VectorPage page;
+    page.lines = {QStringLiteral("Facture")};
+    const Dossier dossier(write("normal.pdf", vectorPdf({page})));
+    bool whole = false;
+    PageRenderer::image(*dossier.page(0), 0, 0, 800, &whole);
+    EXPECT_TRUE(whole);
+    whole = false;
+    PageRenderer::gray(*dossier.page(0), 90, 2, 800, &whole);
+    EXPECT_TRUE(whole);
+}
+
+TEST_F(HostilePdfTest, PageThatCannotBeDrawnIsKeptForTheUserNeverTakenForBlank) {
+    const QString path = write("abime.pdf", undrawablePagePdf());
+    const Dossier dossier(path);
+    bool whole = true;
+    PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
+    EXPECT_FALSE(whole);
+    const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0].damaged);
+    EXPECT_FALSE(states[0].excluded);
+    EXPECT_FALSE(states[0].blank);
+    EXPECT_TRUE(states[0].type.isEmpty());
+}
+
+TEST_F(HostilePdfTest, GenerationWritesEveryPageItAnnounces) {
+    // The tree claims two pages and holds one: only the page that exists is counted and written.
+    const Dossier dossier(write("compte-2.pdf", claimedCountPdf(2)));
+    ASSERT_EQ(dossier.count(), 1);
+    std::vector<PageState> states = {PageState(0, QStringLiteral("Facture"), false, false, 0, 0)};
+    const std::vector<OutputPdf> outputs = dossier.generate(states, QStringLiteral("AB-123-CD"), dir.path());
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].pages, QStringLiteral("Page 1"));
+    EXPECT_EQ(Dossier(outputs[0].url).count(), 1);
+    // A page the document does not have is never announced as written.
+    states.emplace_back(1, QStringLiteral("Facture"), false, false, 0, 0);
+    EXPECT_THROW(dossier.generate(states, QStringLiteral("AB-123-CE"), dir.path()), FileWriteError);
+}
+
+TEST_F(HostilePdfTest, FileNameThatIsNotUtf8Opens) {
+    const QByteArray name = QFile::encodeName(dir.path()) + "/carte-grise-\xE9t\xE9-AB-123-CD.pdf"; // Latin-1
+    const QByteArray bytes = vectorPdf({VectorPage{}});
+    FILE* raw = std::fopen(name.constData(), "wb");
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), raw), size_t(bytes.size()));
+    std::fclose(raw);
+    const Dossier dossier(NativePath{name});
+    EXPECT_EQ(dossier.count(), 1);
+    EXPECT_TRUE(dossier.url().endsWith(QStringLiteral("-AB-123-CD.pdf")));
+}
