@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 
+#include <FolvanCore/DossierError.h>
 #include <FolvanCore/Naming.h>
 
 #include <algorithm>
@@ -69,12 +70,18 @@ QString NameEditor::trimmedName() const {
 }
 
 bool NameEditor::valid() const {
-    return Naming::valid(trimmedName());
+    return Naming::valid(trimmedName()) && fits();
+}
+
+bool NameEditor::fits() const {
+    return Naming::fitsFileName(m_model ? m_model->vehicle() : QString(), trimmedName());
 }
 
 QString NameEditor::preview() const {
-    if (!valid())
+    if (!Naming::valid(trimmedName()))
         return QStringLiteral("Saisissez un nom de document valide.");
+    if (!fits())
+        return DossierError(DossierError::Code::nameTooLong).message();
     return Naming::fileName(m_model ? m_model->vehicle() : QString(), trimmedName());
 }
 

@@ -62,6 +62,8 @@ class NameEditor : public QObject {
 
   private:
     bool renamesGroup() const;
+    // Whether the file name it gives stays within what a file system accepts.
+    bool fits() const;
 
     QPointer<AppModel> m_model;
     QString m_name;

@@ -59,6 +59,16 @@ TEST_F(NameSheet, OpensWithTheCurrentNameOrEmptyAndAsksForAValidName) {
     EXPECT_FALSE(shown("groupCheckBox"));
 }
 
+TEST_F(NameSheet, NameWhoseFileNameWouldBeTooLongIsRefused) {
+    openOn({page(0, "Facture")}, 0);
+    model().setVehicle(QString(120, u'É')); // 240 bytes: the name leaves 11 for the document
+    typeName("Kbis");
+    EXPECT_TRUE(enabled("validateButton"));
+    typeName("Mandat de vente");
+    EXPECT_FALSE(enabled("validateButton"));
+    EXPECT_EQ(text("namePreview"), "Ce nom est trop long pour un nom de fichier. Raccourcissez-le.");
+}
+
 TEST_F(NameSheet, GroupCheckboxCountsThePagesOfTheNameInAnyCase) {
     openOn({page(0, "Facture"), page(1, "FACTURE", true), page(2, "facture"), page(3, "Kbis")}, 2);
     ASSERT_TRUE(shown("groupCheckBox"));
