@@ -83,7 +83,9 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
     shell.launch();
     if (options.started)
         options.started(shell);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    instance.close();
+    return status;
 }
 
 } // namespace folvan

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
+#include <stop_token>
 #include <utility>
 
 namespace folvan {
@@ -69,6 +70,9 @@ struct AppModel::Private : ReviewTarget {
     QHash<int, QImage> thumbs;
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
+    // The stop of the running reading, and the stage it started from.
+    std::stop_source reading;
+    Stage readingFrom = Stage::Home;
     // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
     QString scanFolder;
     QString saveFolder;
@@ -194,6 +198,7 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
 }
 
 AppModel::~AppModel() {
+    d->reading.request_stop(); // the program ends without waiting for the rest of a reading
     const QString session = d->session;
     d.reset(); // waits for a running job
     QDir(session).removeRecursively();
@@ -350,6 +355,10 @@ void AppModel::open(const QString& location) {
     const QString path = localPath(location);
     d->scanFolder = QFileInfo(path).absolutePath();
     const Stage previous = d->stage;
+    d->readingFrom = previous == Stage::Reading ? Stage::Home : previous;
+    d->reading = std::stop_source();
+    const std::stop_token stop = d->reading.get_token();
+    d->setStatus(QString()); // what the last review said is not about this scan
     d->setBusy(true);
     setStage(Stage::Reading);
     d->setProgress(0);
@@ -361,11 +370,13 @@ void AppModel::open(const QString& location) {
     // the moment its page began, for the pace.
     QElapsedTimer clock;
     clock.start();
-    auto progress = [model = this, clock](int done, int total) {
+    auto progress = [model = this, clock, stop](int done, int total) {
         const qint64 msecs = clock.elapsed();
         QMetaObject::invokeMethod(
             model,
-            [model, done, total, msecs]() {
+            [model, done, total, msecs, stop]() {
+                if (stop.stop_requested())
+                    return;
                 model->d->setTimeLeft(model->d->pace.pageBegins(done, total, msecs));
                 model->d->setProgress(static_cast<double>(done - 1) / total);
                 model->d->setProgressText(
@@ -374,15 +385,25 @@ void AppModel::open(const QString& location) {
             Qt::QueuedConnection);
     };
     d->jobs.run(
-        ReadingJob{path, progress}, [model = this, path, previous](const ReadingJob::Outcome& outcome) {
+        ReadingJob{path, progress, stop}, [model = this, path, stop](const ReadingJob::Outcome& outcome) {
+            if (stop.stop_requested())
+                return; // cancelled: the model went back at once
             if (outcome.failure) {
                 model->d->setBusy(false);
-                model->setStage(previous == Stage::Reading ? Stage::Home : previous);
+                model->setStage(model->d->readingFrom);
                 model->setError(*outcome.failure);
                 return;
             }
             model->applyScan(outcome.dossier, outcome.pages, outcome.thumbs, Naming::vehicleFromFile(path));
         });
+}
+
+void AppModel::cancelReading() {
+    if (d->stage != Stage::Reading)
+        return;
+    d->reading.request_stop();
+    d->setBusy(false);
+    setStage(d->readingFrom);
 }
 
 void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
@@ -467,6 +488,9 @@ void AppModel::setType(const QString& name, bool renameGroup) {
             continue;
         PageState renamedPage = old;
         renamedPage.type = name;
+        // A front side is one of its document: under another document it is a page like any.
+        if (!sameDocument(old.type, name))
+            renamedPage.recto = false;
         before.push_back(d->snapshot(old));
         after.push_back(d->snapshot(renamedPage));
     }

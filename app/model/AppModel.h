@@ -128,6 +128,8 @@ class AppModel : public QObject {
     Q_INVOKABLE void choose();
     // A local path or a "file:" URL.
     Q_INVOKABLE void open(const QString& path);
+    // Stops the running reading: the model is at once as it was before the reading started.
+    Q_INVOKABLE void cancelReading();
     Q_INVOKABLE void rotate(int degrees);
     Q_INVOKABLE void setType(const QString& name, bool renameGroup);
     Q_INVOKABLE void toggleExcluded();

@@ -5,6 +5,7 @@
 #include <FolvanCore/CorrectionLog.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace folvan {
@@ -12,22 +13,29 @@ namespace folvan {
 GenerationJob::Outcome GenerationJob::operator()() const {
     Outcome outcome;
     try {
-        if (!QDir().mkpath(folder)) {
+        // The run's folder (the parent of `folder`) and everything in it are the user's alone.
+        constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const QString run = QFileInfo(folder).path();
+        if ((!QFileInfo(run).isDir() && !QDir().mkdir(run, ownerOnly)) ||
+            !QFile::setPermissions(run, ownerOnly) || !QDir().mkdir(folder, ownerOnly)) {
             outcome.failure = QStringLiteral("Impossible de créer le dossier « %1 ».")
                                   .arg(QDir::toNativeSeparators(folder));
             return outcome;
         }
         outcome.outputs = dossier->generate(pages, vehicle, folder);
+        for (const OutputPdf& output : outcome.outputs)
+            QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
         outcome.failure = jobFailureMessage(std::current_exception());
         return outcome;
     }
+    std::vector<Correction> corrections;
     try {
-        const auto corrections =
-            dossier->newCorrections(pages, QFileInfo(dossier->url()).fileName(), version);
+        corrections = dossier->newCorrections(pages, QFileInfo(dossier->url()).fileName(), version);
         CorrectionLog(logFolder).append(corrections);
     } catch (...) {
-        // A log that cannot be written never spoils a generation.
+        // A log that cannot be written never spoils a generation; its corrections come next time.
+        dossier->forgetCorrections(corrections);
     }
     return outcome;
 }

@@ -49,7 +49,8 @@ QString detail(const PageState& page, const QString& fileName) {
     case Kind::classified:
         return fileName;
     case Kind::unclassified:
-        return QStringLiteral("Choisir un document");
+        return page.damaged ? QStringLiteral("Page endommagée dans le PDF")
+                            : QStringLiteral("Choisir un document");
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "model/JobFailure.h"
 
 #include <FolvanCore/Analyzer.h>
+#include <FolvanCore/Stopped.h>
 
 namespace folvan {
 
@@ -11,13 +12,19 @@ ReadingJob::Outcome ReadingJob::operator()() const {
     try {
         auto dossier = std::make_shared<Dossier>(path);
         Analyzer::checkEngine();
-        outcome.pages = dossier->scan(progress);
+        outcome.pages = dossier->scan(progress, 0, stop);
         for (const PageState& page : outcome.pages) {
+            if (stop.stop_requested())
+                throw Stopped();
             const QImage thumb = dossier->image(page, thumbnailEdge);
             if (!thumb.isNull())
                 outcome.thumbs.insert(page.index, thumb);
         }
         outcome.dossier = std::move(dossier);
+    } catch (const Stopped&) {
+        Outcome stopped;
+        stopped.stopped = true;
+        return stopped;
     } catch (...) {
         outcome.failure = jobFailureMessage(std::current_exception());
     }

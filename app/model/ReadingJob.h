@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace folvan {
@@ -17,18 +18,20 @@ namespace folvan {
 constexpr double thumbnailEdge = 240;
 
 // Opening and reading a scan, on a worker: the dossier, its page records and their thumbnails,
-// or the French message of the failure.
+// or the French message of the failure, or nothing at all once `stop` is requested.
 struct ReadingJob {
     struct Outcome {
         std::shared_ptr<Dossier> dossier;
         std::vector<PageState> pages;
         QHash<int, QImage> thumbs;
         std::optional<QString> failure;
+        bool stopped = false; // then nothing else is set
     };
 
     QString path;
     // Called from the worker before each page: (page number, page count).
     std::function<void(int done, int total)> progress;
+    std::stop_token stop;
 
     Outcome operator()() const;
 };

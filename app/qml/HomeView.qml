@@ -13,6 +13,12 @@ Item {
 
     readonly property bool reading: root.appModel.stage === AppModel.Reading
 
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: root.reading
+        onActivated: root.appModel.cancelReading()
+    }
+
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 14
@@ -50,6 +56,13 @@ Item {
             onClicked: root.appModel.choose()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+        }
+        Button {
+            objectName: "cancelReadingButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.reading
+            text: "Annuler"
+            onClicked: root.appModel.cancelReading()
         }
         ProgressBar {
             objectName: "readingProgress"

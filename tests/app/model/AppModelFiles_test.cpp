@@ -219,6 +219,13 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_EQ(model->stage(), AppModel::Stage::Result);
     ASSERT_EQ(model->outputs().size(), 1u);
+    // The run's folder and what it holds are the user's alone.
+    const QString written = model->outputs().front().url;
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& path :
+         {written, QFileInfo(written).path(), QFileInfo(QFileInfo(written).path()).path()})
+        EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions()) << path.toStdString();
     model->setError("");
     const QTemporaryDir saved;
     platform.folder = saved.path();
@@ -264,7 +271,8 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     EXPECT_TRUE(model->outputs().empty());
     EXPECT_EQ(outputs.count(), 1);
     EXPECT_EQ(model->outputList()->rowCount(), 0);
-    EXPECT_EQ(model->status(), statusBefore) << "opening leaves the status alone";
+    EXPECT_NE(statusBefore, QString());
+    EXPECT_EQ(model->status(), QString()) << "the last save's line is not about this scan";
     EXPECT_EQ(model->pageList()->rowCount(), 4);
     EXPECT_TRUE(model->pageList()->get(3)["thumbnail"].toString().startsWith("image://thumbs/3/"));
 }

@@ -224,7 +224,9 @@ TEST_F(AppModelTest, RotateNeedsAnOpenDossier) {
 }
 
 TEST_F(AppModelTest, PageRowsShowStateTexts) {
-    load({page(0, "", true, true), page(1, "", true, false), page(2, "Kbis"), page(3, "")});
+    PageState damaged = page(4, "");
+    damaged.damaged = true;
+    load({page(0, "", true, true), page(1, "", true, false), page(2, "Kbis"), page(3, ""), damaged});
     struct Row {
         int row;
         const char* title;
@@ -234,7 +236,8 @@ TEST_F(AppModelTest, PageRowsShowStateTexts) {
     const Row rows[] = {{0, "Page 1  ·  À écarter", "Verso probablement blanc", "discarded"},
                         {1, "Page 2  ·  À écarter", "Écartée manuellement", "discarded"},
                         {2, "Page 3  ·  Conservée", "TRACTEUR 12 - Kbis.pdf", "classified"},
-                        {3, "Page 4  ·  À classer", "Choisir un document", "unclassified"}};
+                        {3, "Page 4  ·  À classer", "Choisir un document", "unclassified"},
+                        {4, "Page 5  ·  À classer", "Page endommagée dans le PDF", "unclassified"}};
     for (const Row& r : rows) {
         const QVariantMap row = model->pageList()->get(r.row);
         SCOPED_TRACE(r.title);
@@ -320,6 +323,38 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
         EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
         EXPECT_EQ(model->selection(), 1);
     }
+}
+
+TEST_F(AppModelTest, CancelledReadingReturnsAtOnceToWhereTheUserWas) {
+    load({page(0, "Kbis"), page(1, "")}, QStringLiteral("PORTEUR 3"));
+    model->setSelection(1);
+    model->setStage(AppModel::Stage::Result);
+    const std::vector<PageState> pages = model->pages();
+    model->open(garbageFile());
+    ASSERT_EQ(model->stage(), AppModel::Stage::Reading);
+    QSignalSpy errors(model.get(), &AppModel::errorChanged);
+    model->cancelReading();
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_FALSE(model->busy());
+    EXPECT_FALSE(errors.wait(1500)) << "the reading's outcome is dropped";
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_EQ(model->pages(), pages);
+    EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
+    EXPECT_EQ(model->selection(), 1);
+
+    model->cancelReading(); // nothing to cancel
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result);
+}
+
+TEST_F(AppModelTest, RetypedFrontSideIsAPageLikeAny) {
+    PageState front = page(0, "Carte grise");
+    front.recto = true;
+    load({front, page(1, "Facture")});
+    model->setSelection(0);
+    model->setType(QStringLiteral("carte GRISE"), false);
+    EXPECT_TRUE(model->pages()[0].recto) << "the same document";
+    model->setType(QStringLiteral("Facture (2)"), false);
+    EXPECT_FALSE(model->pages()[0].recto);
 }
 
 TEST_F(AppModelTest, RequestsWhileBusyAreDropped) {
