@@ -3,6 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WERROR ?= OFF
 
 .PHONY: run test build deps sanitize fuzz bench clean
 
@@ -13,7 +14,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DFOLVAN_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 deps:
@@ -23,14 +24,17 @@ deps:
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
-# The fuzz target over opening, drawing and writing, seeded by the tests' generator, for FUZZ_SECONDS.
+# The fuzz target over opening, drawing and writing, seeded by the tests' generator, for FUZZ_SECONDS
+# (FUZZ_SEED fixes the fuzzer's random choices; 0 draws them). clang 16: clang 14 cannot compile
+# libstdc++ 12's ranges.
 FUZZ_SECONDS ?= 300
+FUZZ_SEED ?= 0
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVAN_FUZZ=ON -DFOLVAN_BUILD_APP=OFF -DFOLVAN_BUILD_BENCH=OFF
+	CC=clang-16 CXX=clang++-16 cmake -S . -B build-fuzz -DFOLVAN_FUZZ=ON -DFOLVAN_BUILD_APP=OFF -DFOLVAN_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j$(JOBS) --target pdf_fuzz pdf_fuzz_seeds
 	./build-fuzz/tests/fuzz/pdf_fuzz_seeds build-fuzz/seeds
 	mkdir -p build-fuzz/corpus build-fuzz/findings
-	ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/tests/fuzz/pdf_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 \
+	ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/tests/fuzz/pdf_fuzz -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -timeout=30 \
 		-rss_limit_mb=3072 -max_len=65536 -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus build-fuzz/seeds
 
 clean:

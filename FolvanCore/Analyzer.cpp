@@ -193,30 +193,34 @@ QString identifyZones(const std::vector<TextObservation>& lines, QString (*class
 struct Reading {
     int rotation;
     double skew;
+    QImage image;
     std::vector<TextObservation> lines;
 };
 
+// The type named by the lines, with the exact rules, else with the tolerant pass.
+QString identifyAnyway(const std::vector<TextObservation>& lines) {
+    const QString type = identifyZones(lines, Classifier::classify);
+    return type.isEmpty() ? identifyZones(lines, internal::classifyTolerant) : type;
+}
+
 // When no candidate names a type with the exact rules: the tolerant pass over what was read, candidate
-// by candidate, then a second reading of the most readable candidate's bitmap made easier to read.
-// Gives the rotation and skew of the reading that names a type, or nothing.
-std::optional<Analysis> secondChance(const std::vector<Reading>& readings, const QImage& firstImage) {
+// by candidate, then a second reading of each candidate's bitmap made easier to read, in the same
+// order. Gives the rotation and skew of the reading that names a type, or nothing.
+std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings) {
         const QString type = identifyZones(reading.lines, internal::classifyTolerant);
         if (!type.isEmpty())
             return Analysis{false, reading.rotation, reading.skew, type};
     }
-    if (readings.empty() || firstImage.isNull())
-        return std::nullopt;
-    const QImage clearer = internal::imageForSecondReading(firstImage);
-    if (clearer.isNull())
-        return std::nullopt;
-    const std::vector<TextObservation> lines = upperLines(clearer, identificationDepth);
-    QString type = identifyZones(lines, Classifier::classify);
-    if (type.isEmpty())
-        type = identifyZones(lines, internal::classifyTolerant);
-    if (type.isEmpty())
-        return std::nullopt;
-    return Analysis{false, readings.front().rotation, readings.front().skew, type};
+    for (const Reading& reading : readings) {
+        const QImage clearer = internal::imageForSecondReading(reading.image);
+        if (clearer.isNull())
+            continue;
+        const QString type = identifyAnyway(upperLines(clearer, identificationDepth));
+        if (!type.isEmpty())
+            return Analysis{false, reading.rotation, reading.skew, type};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -265,26 +269,20 @@ Analysis analyse(const PdfPage& page) {
 
     const std::vector<int> candidates = rankOrientations(orientationScores(page, upright));
 
-    double fallbackSkew = 0;
     std::vector<Reading> readings;
-    QImage firstImage;
     for (int rotation : candidates) {
         const double skew = measureSkew(page, rotation);
-        const QImage image = colourImage(page, rotation, skew, scanEdge);
-        if (rotation == candidates.front()) {
-            fallbackSkew = skew;
-            firstImage = image;
-        }
+        QImage image = colourImage(page, rotation, skew, scanEdge);
         std::vector<TextObservation> lines =
             image.isNull() ? std::vector<TextObservation>() : upperLines(image, identificationDepth);
         const QString type = identifyLines(lines);
         if (!type.isEmpty())
             return {false, rotation, skew, type};
-        readings.push_back({rotation, skew, std::move(lines)});
+        readings.push_back({rotation, skew, std::move(image), std::move(lines)});
     }
-    if (const std::optional<Analysis> found = secondChance(readings, firstImage))
+    if (const std::optional<Analysis> found = secondChance(readings))
         return *found;
-    return {false, candidates.front(), fallbackSkew, {}};
+    return {false, candidates.front(), readings.front().skew, {}};
 }
 
 bool showThrough(const PdfPage& page) {

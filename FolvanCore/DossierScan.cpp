@@ -6,10 +6,11 @@
 
 namespace folvan {
 
-std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress,
-                                     int threads) const {
+std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress, int threads,
+                                     std::stop_token stop) const {
     ParallelScan::Steps steps;
     steps.count = count();
+    steps.stop = std::move(stop);
     // Without its recognition engine the scan would call every page blank or untitled: refuse at
     // once. The check loads the engine on the thread that will use it.
     steps.prepare = &Analyzer::checkEngine;

@@ -83,7 +83,7 @@ QString withNumber(const QString& type, int number) {
 }
 
 bool isCertificate(const QString& type) {
-    return type.compare(DocumentType::carteGrise, Qt::CaseInsensitive) == 0;
+    return documentKey(type) == documentKey(DocumentType::carteGrise);
 }
 
 } // namespace
@@ -141,14 +141,18 @@ QString next(const QString& type, const QStringList& existing) {
         return type;
     QSet<QString> taken;
     for (const QString& name : existing)
-        taken.insert(name.toLower());
-    if (!taken.contains(type.toLower()))
+        taken.insert(documentKey(name));
+    if (!taken.contains(documentKey(type)))
         return type;
     for (int n = 2;; ++n) {
         const QString candidate = withNumber(type, n);
-        if (!taken.contains(candidate.toLower()))
+        if (!taken.contains(documentKey(candidate)))
             return candidate;
     }
+}
+
+QString documentKey(const QString& type) {
+    return type.toCaseFolded();
 }
 
 bool merged(const QString& type) {

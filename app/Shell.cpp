@@ -1,32 +1,32 @@
 #include "Shell.h"
 
 #include "model/ImageProviders.h"
-#include "model/NameEditor.h"
-#include "qml/KeyNames.h"
-#include "qml/Palette.h"
-#include "qml/Theme.h"
+#include "update/UpdateNotice.h"
 
-#include <QMetaObject>
-#include <QQmlContext>
 #include <QQuickWindow>
-#include <QtQml>
+#include <QVariantMap>
 #include <mutex>
+
+// Made by qt_add_qml_module: registers the C++ types of the module "Folvan".
+void qml_register_types_Folvan();
 
 namespace folvan {
 
-Shell::Shell(PlatformServices& platform, const QString& logFolder, const QString& version, QObject* parent)
+namespace {
+void registerModule() {
+    static std::once_flag once;
+    std::call_once(once, [] { qml_register_types_Folvan(); });
+}
+} // namespace
+
+Shell::Shell(PlatformServices& platform, UpdateNotice& updates, const QString& logFolder,
+             const QString& version, QObject* parent)
     : QObject(parent), m_model(&platform), m_windowSettings(&platform, logFolder, version),
-      m_sheetSettings(&platform, logFolder, version), m_updater(Updater::Setup::running(version)),
-      m_banner(&m_updater), m_engine(std::make_unique<QQmlApplicationEngine>()) {
-    registerTypes();
+      m_sheetSettings(&platform, logFolder, version), m_updates(updates),
+      m_engine(std::make_unique<QQmlApplicationEngine>()) {
+    registerModule();
     m_model.setVersion(version);
-    QQmlContext* context = m_engine->rootContext();
-    context->setContextProperty(QStringLiteral("appModel"), &m_model);
-    context->setContextProperty(QStringLiteral("updater"), m_banner.data());
-    context->setContextProperty(QStringLiteral("windowSettings"), &m_windowSettings);
-    context->setContextProperty(QStringLiteral("sheetSettings"), &m_sheetSettings);
-    context->setContextProperty(QStringLiteral("fileDrag"), &m_fileDrag);
-    context->setContextProperty(QStringLiteral("shell"), this);
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
     addImageProviders(*m_engine, m_model);
 }
 
@@ -34,35 +34,15 @@ Shell::~Shell() {
     m_engine.reset();
 }
 
-void Shell::registerTypes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char* uri = "Folvan";
-        qmlRegisterUncreatableType<AppModel>(uri, 1, 0, "AppModel",
-                                             QStringLiteral("The shell owns the model"));
-        qmlRegisterUncreatableType<PageListModel>(uri, 1, 0, "PageListModel",
-                                                  QStringLiteral("Part of the model"));
-        qmlRegisterUncreatableType<ReviewHistory>(uri, 1, 0, "ReviewHistory",
-                                                  QStringLiteral("Part of the model"));
-        qmlRegisterUncreatableType<OutputListModel>(uri, 1, 0, "OutputListModel",
-                                                    QStringLiteral("Part of the model"));
-        qmlRegisterType<NameEditor>(uri, 1, 0, "NameEditor");
-        qmlRegisterSingletonType<Palette>(uri, 1, 0, "Palette",
-                                          [](QQmlEngine*, QJSEngine*) -> QObject* { return new Palette; });
-        qmlRegisterSingletonType<Theme>(uri, 1, 0, "Theme",
-                                        [](QQmlEngine*, QJSEngine*) -> QObject* { return new Theme; });
-        qmlRegisterSingletonType<KeyNames>(uri, 1, 0, "KeyNames",
-                                           [](QQmlEngine*, QJSEngine*) -> QObject* { return new KeyNames; });
-    });
-}
-
-void Shell::setUpdater(QObject* updater) {
-    m_banner = updater ? updater : &m_updater;
-    m_engine->rootContext()->setContextProperty(QStringLiteral("updater"), m_banner.data());
-}
-
 bool Shell::load() {
-    m_engine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    m_engine->setInitialProperties({
+        {QStringLiteral("appModel"), QVariant::fromValue(&m_model)},
+        {QStringLiteral("updater"), QVariant::fromValue(&m_updates)},
+        {QStringLiteral("windowSettings"), QVariant::fromValue(&m_windowSettings)},
+        {QStringLiteral("sheetSettings"), QVariant::fromValue(&m_sheetSettings)},
+        {QStringLiteral("shell"), QVariant::fromValue(this)},
+    });
+    m_engine->load(QUrl(QStringLiteral("qrc:/Folvan/Main.qml")));
     return window() != nullptr;
 }
 
@@ -73,8 +53,7 @@ QQuickWindow* Shell::window() const {
 
 void Shell::launch() {
     m_router.install([this](const QString& path) { m_model.open(path); });
-    if (m_banner)
-        QMetaObject::invokeMethod(m_banner, "start");
+    m_updates.start();
 }
 
 void Shell::openFiles(const QStringList& paths) {

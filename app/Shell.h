@@ -2,35 +2,38 @@
 
 #include "model/AppModel.h"
 #include "model/SettingsController.h"
-#include "platform/FileDrag.h"
 #include "platform/OpenFileRouter.h"
-#include "update/Updater.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class QQuickWindow;
 
 namespace folvan {
 
 class PlatformServices;
+class UpdateNotice;
 
 // The application shell: builds the model and the objects the screens share, loads the main
 // window and its settings window, runs the launch hook and routes the desktop's open-file events.
 //
-// QML sees: appModel, updater (message, link), windowSettings and sheetSettings (one settings
-// controller for the window, one for the sheet), fileDrag, shell (drops), and the types and
-// singletons of the module "Folvan" (AppModel, NameEditor, Palette, Theme).
+// The main window (Main.qml in the module "Folvan") gets as required properties: appModel,
+// updater (the update banner), windowSettings and sheetSettings (one settings controller for the
+// window, one for the sheet) and shell (drops).
 class Shell : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application makes the shell")
 
   public:
-    // logFolder: where the corrections log lives; version: the application's version, "" when unknown.
-    Shell(PlatformServices& platform, const QString& logFolder, const QString& version,
+    // updates: the update banner's source, started by the launch hook; logFolder: where the
+    // corrections log lives; version: the application's version, "" when unknown.
+    Shell(PlatformServices& platform, UpdateNotice& updates, const QString& logFolder, const QString& version,
           QObject* parent = nullptr);
     ~Shell() override;
 
@@ -40,16 +43,11 @@ class Shell : public QObject {
     SettingsController& windowSettings() { return m_windowSettings; }
     SettingsController& sheetSettings() { return m_sheetSettings; }
 
-    Updater& updater() { return m_updater; }
-    // Another object for the update banner ("message", "link") and the launch hook (start());
-    // null puts the shell's own updater back.
-    void setUpdater(QObject* updater);
-
     // Loads the main window; false when it could not be built.
     bool load();
     QQuickWindow* window() const;
     // The launch hook, once the window is shown: files opened from the desktop now go to the
-    // model (the parked one first), and the updater starts.
+    // model (the parked one first), and the updates start.
     void launch();
     // An open-file event of the desktop (command-line files, files of a second launch).
     void openFiles(const QStringList& paths);
@@ -57,16 +55,12 @@ class Shell : public QObject {
     // A drop on the window: opens the first item when it is a PDF.
     Q_INVOKABLE void drop(const QList<QUrl>& urls);
 
-    static void registerTypes();
-
   private:
     AppModel m_model;
     OpenFileRouter m_router;
     SettingsController m_windowSettings;
     SettingsController m_sheetSettings;
-    FileDrag m_fileDrag;
-    Updater m_updater;
-    QPointer<QObject> m_banner; // what the banner and the launch hook use
+    UpdateNotice& m_updates;
     // Last, so the screens go before the objects they read.
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git clang-format clang libclang-rt-14-dev
+  build-essential cmake pkg-config git clang-format clang-16 libclang-rt-16-dev
   qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-templates

@@ -1,5 +1,7 @@
 #include "FolvanCore/internal/MuPdf.h"
 
+#include "FolvanCore/internal/StopRequest.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +128,8 @@ Budget::Budget(Watchdog* watchdog, Limits limits)
     activeBudget = this;
     if (m_watchdog)
         m_watchdog->watch(&m_cookie, std::chrono::steady_clock::now() + limits.time);
+    if (const std::stop_token stop = internal::StopScope::current(); stop.stop_possible())
+        m_stopAborts.emplace(stop, [this] { m_cookie.abort = 1; });
 }
 
 Budget::~Budget() {

@@ -16,8 +16,11 @@ extern "C" {
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -62,6 +65,15 @@ template <class Body> auto call(fz_context* ctx, Body&& body) {
     }
 }
 
+// Runs body, which only releases MuPDF objects, under fz_try and drops a failure: releasing never
+// throws nor ends the program (a MuPDF error outside any fz_try exits), so destructors can use it.
+template <class Body> void release(fz_context* ctx, Body&& body) noexcept {
+    fz_try(ctx) {
+        body();
+    }
+    fz_catch(ctx) {}
+}
+
 // Owns one MuPDF object and drops it with the context it belongs to.
 template <class T, auto Drop> class Owned {
   public:
@@ -83,8 +95,8 @@ template <class T, auto Drop> class Owned {
     T* get() const { return m_ptr; }
     explicit operator bool() const { return m_ptr != nullptr; }
     void reset() noexcept {
-        if (m_ptr)
-            Drop(m_ctx, std::exchange(m_ptr, nullptr));
+        if (T* ptr = std::exchange(m_ptr, nullptr))
+            release(m_ctx, [&] { Drop(m_ctx, ptr); });
     }
 
   private:
@@ -131,8 +143,9 @@ class Watchdog {
 
 // The time and memory that one operation may spend in MuPDF on the calling thread: while it lives,
 // MuPDF's allocations on this thread count against its memory (one beyond it fails as MuPDF's own
-// out-of-memory error), and its cookie is aborted when the time has passed (MuPDF's interpreter stops
-// at the next operator). Budgets nest: the innermost one counts.
+// out-of-memory error), and its cookie is aborted when the time has passed or the stop of the thread's
+// step (internal::StopScope) is requested (MuPDF's interpreter stops at the next operator). Budgets
+// nest: the innermost one counts.
 class Budget {
   public:
     struct Limits {
@@ -165,6 +178,7 @@ class Budget {
     size_t m_held = 0;
     bool m_overdrawn = false;
     Budget* m_outer;
+    std::optional<std::stop_callback<std::function<void()>>> m_stopAborts;
 };
 
 // The allocator given to every context: MuPDF's blocks counted against the thread's Budget.

@@ -1,8 +1,10 @@
 #include "FolvanCore/internal/OcrEngine.h"
 
 #include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/internal/StopRequest.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
@@ -95,7 +97,10 @@ OcrEngine::~OcrEngine() = default;
 
 std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare, OcrUnit unit) {
     const auto level = unit == OcrUnit::word ? tesseract::RIL_WORD : tesseract::RIL_TEXTLINE;
-    if (image.isNull() || image.width() < 1 || image.height() < 1)
+    // Recognition ends early, reading nothing, when the step's stop is requested (the layout analysis
+    // that comes first cannot be interrupted: it is not started then).
+    std::stop_token stop = StopScope::current();
+    if (image.isNull() || image.width() < 1 || image.height() < 1 || stop.stop_requested())
         return {};
     const int width = image.width();
     const int height = image.height();
@@ -105,8 +110,11 @@ std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double to
     m_api->SetImage(gray.constBits(), width, rows, 1, static_cast<int>(gray.bytesPerLine()));
     m_api->SetSourceResolution(resolutionOf(image.size()));
 
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel_this = &stop;
+    monitor.cancel = [](void* token, int) { return static_cast<std::stop_token*>(token)->stop_requested(); };
     std::vector<TextObservation> lines;
-    if (m_api->Recognize(nullptr) == 0) {
+    if (m_api->Recognize(&monitor) == 0 && !stop.stop_requested()) {
         std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
         if (it && !it->Empty(level)) {
             do {

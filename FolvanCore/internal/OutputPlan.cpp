@@ -21,7 +21,7 @@ std::vector<PlannedOutput> planOutputs(const std::vector<PageState>& states, con
     QStringList keys;
     std::vector<std::vector<PageState>> groups;
     for (const PageState& state : kept) {
-        const QString key = state.type.toLower();
+        const QString key = Naming::documentKey(state.type);
         qsizetype group = keys.indexOf(key);
         if (group < 0) {
             group = keys.size();

@@ -1,7 +1,9 @@
 #include "FolvanCore/internal/ParallelScan.h"
 
+#include "FolvanCore/Stopped.h"
 #include "FolvanCore/internal/AnalysisThreads.h"
 #include "FolvanCore/internal/ScanRules.h"
+#include "FolvanCore/internal/StopRequest.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,16 +21,40 @@ void report(const std::function<void(int, int)>& progress, int done, int total) 
         progress(done, total);
 }
 
+void throwIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested())
+        throw Stopped();
+}
+
 // The plain algorithm: each page reported, analysed and decided before the next one.
-std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(int, int)>& progress) {
+std::vector<PageState> runInOrderScoped(const Steps& steps, const std::function<void(int, int)>& progress) {
+    throwIfStopped(steps.stop);
     if (steps.prepare)
         steps.prepare();
     ScanRules rules;
     for (int index = 0; index < steps.count; ++index) {
+        throwIfStopped(steps.stop);
         report(progress, index + 1, steps.count);
-        rules.add(index, steps.analyse(index), [&] { return steps.showThrough(index); });
+        throwIfStopped(steps.stop);
+        std::optional<Analysis> analysis = steps.analyse(index);
+        throwIfStopped(steps.stop);
+        rules.add(index, std::move(analysis), [&] {
+            const bool showsThrough = steps.showThrough(index);
+            throwIfStopped(steps.stop);
+            return showsThrough;
+        });
     }
     return rules.take();
+}
+
+std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(int, int)>& progress) {
+    const internal::StopScope scope(steps.stop);
+    try {
+        return runInOrderScoped(steps, progress);
+    } catch (...) {
+        throwIfStopped(steps.stop); // a step that failed because the scan was stopping is part of the stop
+        throw;
+    }
 }
 
 // Workers take the show-through tests first (the lowest page first, since the records wait for
@@ -36,26 +62,38 @@ std::vector<PageState> runInOrder(const Steps& steps, const std::function<void(i
 // analyses of its page and of the page before are known and ScanRules says the record needs it.
 class Pool {
   public:
-    Pool(const Steps& steps, int workers)
-        : m_steps(steps), m_pages(static_cast<size_t>(steps.count)), m_working(workers) {
-        for (int i = 0; i < workers; ++i)
-            internal::AnalysisThreads::start([this] { work(); });
+    Pool(const Steps& steps, int workers) : m_steps(steps), m_pages(static_cast<size_t>(steps.count)) {
+        const auto start = steps.startThread ? steps.startThread : internal::AnalysisThreads::start;
+        try {
+            for (int i = 0; i < workers; ++i) {
+                {
+                    const std::lock_guard lock(m_mutex);
+                    ++m_working;
+                }
+                try {
+                    start([this] { work(); });
+                } catch (...) {
+                    const std::lock_guard lock(m_mutex);
+                    --m_working;
+                    throw;
+                }
+            }
+        } catch (...) {
+            finish(); // no destructor runs when the constructor throws
+            throw;
+        }
     }
 
-    ~Pool() {
-        std::unique_lock lock(m_mutex);
-        m_stop = true;
-        m_workReady.notify_all();
-        m_resultReady.wait(lock, [&] { return m_working == 0; });
-    }
+    ~Pool() { finish(); }
 
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Waits for the analysis of page `index`; rethrows a worker's exception.
+    // Waits for the analysis of page `index`; rethrows a worker's exception; throws Stopped once a stop
+    // is requested.
     std::optional<Analysis> analysis(int index) {
         std::unique_lock lock(m_mutex);
-        m_resultReady.wait(lock, [&] { return m_error || page(index).analysed; });
+        m_resultReady.wait(lock, [&] { return ended() || page(index).analysed; });
         rethrow();
         return page(index).analysis;
     }
@@ -64,7 +102,7 @@ class Pool {
     bool showThrough(int index) {
         std::unique_lock lock(m_mutex);
         queueShowThrough(index);
-        m_resultReady.wait(lock, [&] { return m_error || page(index).showThrough == Test::done; });
+        m_resultReady.wait(lock, [&] { return ended() || page(index).showThrough == Test::done; });
         rethrow();
         return page(index).showsThrough;
     }
@@ -81,7 +119,19 @@ class Pool {
 
     Page& page(int index) { return m_pages[static_cast<size_t>(index)]; }
 
+    // Tells the workers to stop and waits until the last one has returned.
+    void finish() {
+        std::unique_lock lock(m_mutex);
+        m_stop = true;
+        m_workReady.notify_all();
+        m_resultReady.wait(lock, [&] { return m_working == 0; });
+    }
+
+    bool ended() const { return m_error || m_steps.stop.stop_requested(); }
+
+    // A step that failed because the scan was stopping is part of the stop.
     void rethrow() {
+        throwIfStopped(m_steps.stop);
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -107,6 +157,7 @@ class Pool {
 
     // One worker: prepares its thread, then takes tasks until the pool stops or a step fails.
     void work() {
+        const internal::StopScope scope(m_steps.stop);
         std::unique_lock lock(m_mutex);
         if (m_steps.prepare && !m_error) {
             lock.unlock();
@@ -134,9 +185,9 @@ class Pool {
     void takeTasks(std::unique_lock<std::mutex>& lock) {
         for (;;) {
             m_workReady.wait(lock, [&] {
-                return m_stop || m_error || !m_showThroughQueue.empty() || m_nextAnalysis < m_steps.count;
+                return m_stop || ended() || !m_showThroughQueue.empty() || m_nextAnalysis < m_steps.count;
             });
-            if (m_stop || m_error)
+            if (m_stop || ended())
                 return;
             try {
                 if (!m_showThroughQueue.empty()) {
@@ -176,7 +227,14 @@ class Pool {
     int m_nextAnalysis = 0;
     bool m_stop = false;
     std::exception_ptr m_error;
-    int m_working; // workers started and not yet returned; last: they start once all above exists
+    int m_working = 0; // workers started and not yet returned
+    // Wakes the workers and the caller when a stop is requested; last, so that all it touches exists
+    // when it runs at once (a stop requested before the scan) and until it is removed.
+    const std::stop_callback<std::function<void()>> m_stopWakes{m_steps.stop, [this] {
+                                                                    const std::lock_guard lock(m_mutex);
+                                                                    m_workReady.notify_all();
+                                                                    m_resultReady.notify_all();
+                                                                }};
 };
 
 } // namespace
@@ -192,6 +250,7 @@ std::vector<PageState> run(const Steps& steps, const std::function<void(int, int
     if (workerCount == 1)
         return runInOrder(steps, progress);
 
+    throwIfStopped(steps.stop);
     Pool pool(steps, workerCount);
     ScanRules rules;
     report(progress, 1, steps.count);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace folvan {
@@ -23,12 +24,21 @@ struct Steps {
     // Optional: readies a thread for the steps above; called once on every thread that runs them,
     // before it runs any. An exception it throws ends the scan like one of a step.
     std::function<void()> prepare;
+    // Asked between pages, by the workers before each step and by the steps themselves through
+    // internal::StopScope: once it is requested, no step starts, the ones running end early, and the
+    // scan throws Stopped as soon as they have returned.
+    std::stop_token stop;
+    // Optional: starts one worker thread running the task (which does not throw); the program's
+    // analysis threads when empty. An exception it throws ends the scan after the workers already
+    // started have stopped.
+    std::function<void(std::function<void()>)> startThread;
 };
 
 // progress(n, count) is called on the calling thread, once per page, in page order: (1, count) at
 // the start, then (n, count) as soon as the records of pages 1..n-1 are decided. threads <= 0 means
 // one worker per core; with one thread everything runs on the calling thread, page after page.
-// An exception thrown by a step or by progress stops the workers and is rethrown here.
+// An exception thrown by a step or by progress stops the workers and is rethrown here; a stop request
+// ends the scan with Stopped.
 std::vector<PageState> run(const Steps& steps, const std::function<void(int done, int total)>& progress,
                            int threads);
 

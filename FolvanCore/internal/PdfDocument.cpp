@@ -210,7 +210,7 @@ class PdfDocument::View {
     View(const View&) = delete;
     View& operator=(const View&) = delete;
     ~View() {
-        pdf_drop_document(m_ctx, m_doc);
+        release(m_ctx, [&] { pdf_drop_document(m_ctx, m_doc); });
         fz_drop_context(m_ctx);
     }
 

@@ -18,12 +18,18 @@ constexpr double bandMinHeight = 0.01;
 constexpr double bandMaxHeight = 0.12;
 // Share of the band's box that is dark: the light letters leave holes in it.
 constexpr double bandMinFill = 0.55;
-// Unsharp masking: half width of the blur taken away, in pixels, and the share taken away.
-constexpr int sharpenHalfWidth = 3;
-constexpr float sharpenFraction = 0.7f;
-// After background normalisation the paper sits near 200: this stretch makes it white, ink black.
-constexpr int stretchBlack = 40;
-constexpr int stretchWhite = 190;
+// Local contrast: within tiles of this many pixels (smoothed over the neighbouring tiles) the darkest
+// grey becomes black and the lightest white, unless they differ by less than the minimum (flat paper).
+// It evens out uneven light without taking the grey strokes of a blurred page for background.
+constexpr int contrastTile = 100;
+constexpr int contrastMinDifference = 40;
+constexpr int contrastSmoothing = 2;
+// The page is then read at half the size: a blurred or shrunk source upscaled to the page bitmap
+// holds no detail at that scale, and its strokes come out crisper once halved and sharpened.
+// Unsharp masking: half width of the blur taken away, in pixels of the halved bitmap, and the share
+// taken away.
+constexpr int sharpenHalfWidth = 4;
+constexpr float sharpenFraction = 1.5f;
 
 Pix toPix(const QImage& grey) {
     Pix pix(pixCreate(grey.width(), grey.height(), 8));
@@ -98,14 +104,15 @@ QImage imageForSecondReading(const QImage& page) {
     const Pix pix = toPix(grey);
     if (!pix)
         return grey;
-    const Pix flat(pixBackgroundNormSimple(pix.get(), nullptr, nullptr));
-    if (!flat)
+    const Pix even(pixContrastNorm(nullptr, pix.get(), contrastTile, contrastTile, contrastMinDifference,
+                                   contrastSmoothing, contrastSmoothing));
+    if (!even)
         return grey;
-    const Pix stretched(pixGammaTRC(nullptr, flat.get(), 1.0f, stretchBlack, stretchWhite));
-    if (!stretched)
-        return toImage(flat.get());
-    const Pix sharp(pixUnsharpMaskingGray(stretched.get(), sharpenHalfWidth, sharpenFraction));
-    return toImage(sharp ? sharp.get() : stretched.get());
+    const Pix half(pixScaleAreaMap2(even.get()));
+    if (!half)
+        return toImage(even.get());
+    const Pix sharp(pixUnsharpMaskingGray(half.get(), sharpenHalfWidth, sharpenFraction));
+    return toImage(sharp ? sharp.get() : half.get());
 }
 
 } // namespace folvan::internal

@@ -5,9 +5,9 @@
 namespace folvan::internal {
 
 // A page bitmap made easier to read for a second recognition, when the first named no type: titles
-// printed light on a dark band turned dark on light, the background flattened to even white (uneven
-// light, phone photos, yellowed paper) and the strokes sharpened (blurred or shrunk sources). Grey;
-// null when the page is null.
+// printed light on a dark band turned dark on light, the contrast evened out tile by tile (uneven
+// light, phone photos, yellowed paper), then halved and sharpened (blurred or shrunk sources). Grey,
+// half the size of the page bitmap; null when the page is null.
 QImage imageForSecondReading(const QImage& page);
 
 } // namespace folvan::internal

@@ -1,33 +1,31 @@
 #include "model/AppModel.h"
 
-#include "model/ExclusiveCopy.h"
-#include "model/JobFailure.h"
+#include "model/GenerationJob.h"
+#include "model/JobRunner.h"
 #include "model/PageImages.h"
+#include "model/ReadingJob.h"
 #include "model/ReadingPace.h"
 #include "model/ReviewHistory.h"
+#include "model/ReviewSummary.h"
+#include "model/SetSaving.h"
+#include "model/TitleJob.h"
 #include "platform/PlatformServices.h"
 
-#include <FolvanCore/Analyzer.h>
 #include <FolvanCore/CorrectionLog.h>
 #include <FolvanCore/DocumentType.h>
-#include <FolvanCore/FileWriteError.h>
 #include <FolvanCore/Naming.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
-#include <algorithm>
 #include <utility>
 
 namespace folvan {
 
 namespace {
-
-constexpr double thumbnailEdge = 240;
 
 QString newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -40,25 +38,21 @@ QString localPath(const QString& location) {
     return location;
 }
 
-bool sameIgnoringCase(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-struct ScanOutcome {
-    std::shared_ptr<Dossier> dossier;
-    std::vector<PageState> pages;
-    QHash<int, QImage> thumbs;
-    std::optional<QString> failure;
-};
-
-struct GenerateOutcome {
-    std::vector<OutputPdf> outputs;
-    std::optional<QString> failure;
-};
-
 } // namespace
 
 struct AppModel::Private : ReviewTarget {
+    // The derived properties as last signalled.
+    struct Derived {
+        QVariantMap current;
+        bool hasCurrent = false;
+        QStringList documentNames;
+        QStringList ownDocumentNames;
+        QString summary;
+        int documentCount = 0;
+        bool canGenerate = false;
+        QString sourceName;
+    };
+
     AppModel* q;
     PlatformServices* platform;
     Stage stage = Stage::Home;
@@ -72,7 +66,6 @@ struct AppModel::Private : ReviewTarget {
     QString vehicle;
     QString version = QStringLiteral("?");
     std::optional<int> selection;
-    std::vector<PageState> pages;
     QHash<int, QImage> thumbs;
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
@@ -83,77 +76,66 @@ struct AppModel::Private : ReviewTarget {
     PageListModel* pageList;
     OutputListModel* outputList;
     std::shared_ptr<PageImages> images = std::make_shared<PageImages>();
-    // Revisions in image ids: a page's record and its thumbnail each get a new number when they
-    // change, never reused within the run.
-    QHash<int, int> pageRevision;
-    QHash<int, int> thumbRevision;
-    int lastRevision = 0;
     // The review's edits, for undo and redo.
     ReviewHistory* history;
-    // Jobs run here; the model waits for it before it goes, so no job outlives the model.
-    QThreadPool pool;
+    Derived derived;
+    // Last, so it waits for a running job before the rest goes.
+    JobRunner jobs;
 
     Private(AppModel* model, PlatformServices* services)
         : q(model), platform(services), pageList(new PageListModel(model)),
-          outputList(new OutputListModel(model)), history(new ReviewHistory(*this, model)) {}
+          outputList(new OutputListModel(model)), history(new ReviewHistory(*this, model)), jobs(model) {}
 
     // A page as it stands, with its thumbnail.
     PageSnapshot snapshot(const PageState& page) const { return {page, thumbs.value(page.index)}; }
 
+    // Pages no longer in the list are skipped; the list signals only the rows and roles that change.
     void restorePages(const std::vector<PageSnapshot>& snapshots, bool show) override {
-        bool changed = false;
+        QHash<int, const PageSnapshot*> byIndex;
+        std::vector<int> indexes;
         for (const PageSnapshot& snapshot : snapshots) {
-            if (find(snapshot.page.index) == pages.end())
-                continue;
-            changed = edit(snapshot.page.index, [&](PageState& p) { p = snapshot.page; }) || changed;
-            const QImage current = thumbs.value(snapshot.page.index);
-            if (current.isNull() != snapshot.thumb.isNull() || current != snapshot.thumb)
-                putThumb(snapshot.page.index, snapshot.thumb);
+            byIndex.insert(snapshot.page.index, &snapshot);
+            indexes.push_back(snapshot.page.index);
         }
-        images->setThumbs(thumbs);
-        if (changed)
-            pagesEdited();
-        else
-            refreshRows();
-        for (const PageSnapshot& snapshot : snapshots)
-            emit q->thumbsChanged(snapshot.page.index);
+        pageList->edit(indexes, [&](PageState& p) { p = byIndex.value(p.index)->page; });
+        bool thumbsRestored = false;
+        for (const PageSnapshot& snapshot : snapshots) {
+            const QImage current = thumbs.value(snapshot.page.index);
+            if (!pageList->page(snapshot.page.index) ||
+                (current.isNull() == snapshot.thumb.isNull() && current == snapshot.thumb))
+                continue;
+            putThumb(snapshot.page.index, snapshot.thumb);
+            thumbsRestored = true;
+        }
+        if (thumbsRestored) {
+            for (const PageSnapshot& snapshot : snapshots)
+                emit q->thumbsChanged(snapshot.page.index);
+            refreshDerived();
+        }
         // The page the edit was made on becomes the current page again, so the user sees it.
-        if (show && !snapshots.empty() && find(snapshots.front().page.index) != pages.end())
+        if (show && !snapshots.empty() && pageList->page(snapshots.front().page.index))
             q->setSelection(snapshots.front().page.index);
     }
 
     void restoreVehicle(const QString& value) override {
-        if (vehicle == value)
+        if (!assign(vehicle, value, &AppModel::vehicleChanged))
             return;
-        vehicle = value;
-        emit q->vehicleChanged();
-        refreshRows();
-        emit q->derivedChanged();
+        pageList->setVehicle(value);
+        refreshDerived();
     }
 
-    // Runs work() on the pool and then apply(outcome) on the main thread, unless the model is gone.
-    template <typename Work, typename Apply> void run(Work work, Apply apply) {
-        pool.start([model = q, work = std::move(work), apply = std::move(apply)]() {
-            auto outcome = work();
-            QMetaObject::invokeMethod(
-                model, [apply, outcome]() { apply(outcome); }, Qt::QueuedConnection);
-        });
-    }
-
-    template <typename T, typename Signal> void assign(T& field, const T& value, Signal signal) {
+    template <typename T, typename Signal> bool assign(T& field, const T& value, Signal signal) {
         if (field == value)
-            return;
+            return false;
         field = value;
         emit(q->*signal)();
+        return true;
     }
 
     void setBusy(bool value) {
-        if (busy == value)
-            return;
-        busy = value;
         history->setLocked(value);
-        emit q->busyChanged();
-        emit q->derivedChanged();
+        if (assign(busy, value, &AppModel::busyChanged))
+            refreshDerived();
     }
     void setStatus(const QString& value) { assign(status, value, &AppModel::statusChanged); }
     void setProgress(double value) { assign(progress, value, &AppModel::progressChanged); }
@@ -161,56 +143,41 @@ struct AppModel::Private : ReviewTarget {
         assign(progressText, value, &AppModel::progressTextChanged);
     }
     void setTimeLeft(const QString& value) { assign(timeLeft, value, &AppModel::timeLeftChanged); }
-
-    std::vector<PageState>::iterator find(int index) {
-        return std::find_if(pages.begin(), pages.end(),
-                            [&](const PageState& page) { return page.index == index; });
+    void setOutputs(std::vector<OutputPdf> value) {
+        if (value == outputs)
+            return;
+        outputs = std::move(value);
+        outputList->setOutputs(outputs);
+        emit q->outputsChanged();
     }
 
-    void refreshRows() {
-        std::vector<PageRow> rows;
-        rows.reserve(pages.size());
-        for (const PageState& page : pages) {
-            rows.push_back({page, q->fileName(page), thumbRevision.value(page.index, -1),
-                            pageRevision.value(page.index, 0)});
-        }
-        pageList->setRows(std::move(rows));
+    Derived computeDerived() const {
+        return {q->currentMap(), q->hasCurrent(),    q->documentNames(), q->ownDocumentNames(),
+                q->summary(),    q->documentCount(), q->canGenerate(),   q->sourceName()};
     }
 
-    // After pages changed: the providers' copy, the list rows, the signals.
-    void pagesEdited() {
-        images->setPages(pages);
-        refreshRows();
-        emit q->pagesChanged();
-        emit q->derivedChanged();
+    // After any input of a derived property changed: signals the ones whose values did.
+    void refreshDerived() {
+        Derived next = computeDerived();
+        assign(derived.current, next.current, &AppModel::currentChanged);
+        assign(derived.hasCurrent, next.hasCurrent, &AppModel::hasCurrentChanged);
+        assign(derived.documentNames, next.documentNames, &AppModel::documentNamesChanged);
+        assign(derived.ownDocumentNames, next.ownDocumentNames, &AppModel::ownDocumentNamesChanged);
+        assign(derived.summary, next.summary, &AppModel::summaryChanged);
+        assign(derived.documentCount, next.documentCount, &AppModel::documentCountChanged);
+        assign(derived.canGenerate, next.canGenerate, &AppModel::canGenerateChanged);
+        assign(derived.sourceName, next.sourceName, &AppModel::sourceNameChanged);
     }
 
-    bool edit(int index, const std::function<void(PageState&)>& change) {
-        const auto page = find(index);
-        if (page == pages.end())
-            return false;
-        const PageState before = *page;
-        change(*page);
-        if (*page == before)
-            return false;
-        pageRevision[index] = ++lastRevision;
-        return true;
-    }
-
+    // Keeps the page's thumbnail (a null image: none) where the provider finds it, then gives it a
+    // new address in the list.
     void putThumb(int index, const QImage& image) {
         if (image.isNull())
             thumbs.remove(index);
         else
             thumbs.insert(index, image);
-        thumbRevision[index] = image.isNull() ? -1 : ++lastRevision;
-    }
-
-    void setThumb(int index, const QImage& image) {
-        putThumb(index, image);
         images->setThumbs(thumbs);
-        refreshRows();
-        emit q->thumbsChanged(index);
-        emit q->derivedChanged();
+        pageList->setThumbnail(index, !image.isNull());
     }
 
     void startTitleJob(const PageState& page);
@@ -218,12 +185,18 @@ struct AppModel::Private : ReviewTarget {
 
 AppModel::AppModel(PlatformServices* platform, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, platform)) {
-    d->pool.setMaxThreadCount(1);
+    connect(d->pageList, &PageListModel::pagesEdited, this, [this] {
+        d->images->setPages(d->pageList->pages());
+        emit pagesChanged();
+        d->refreshDerived();
+    });
+    d->derived = d->computeDerived();
 }
 
 AppModel::~AppModel() {
-    d->pool.waitForDone();
-    QDir(d->session).removeRecursively();
+    const QString session = d->session;
+    d.reset(); // waits for a running job
+    QDir(session).removeRecursively();
 }
 
 void AppModel::setVersion(const QString& version) {
@@ -258,7 +231,9 @@ bool AppModel::hasError() const {
     return !d->error.isEmpty();
 }
 void AppModel::setError(const QString& error) {
-    d->assign(d->error, error, &AppModel::errorChanged);
+    const bool had = hasError();
+    if (d->assign(d->error, error, &AppModel::errorChanged) && hasError() != had)
+        emit hasErrorChanged();
 }
 QString AppModel::vehicle() const {
     return d->vehicle;
@@ -268,25 +243,18 @@ void AppModel::setVehicle(const QString& vehicle) {
     d->history->vehicleEdited(d->vehicle, vehicle);
 }
 
-ReviewHistory* AppModel::history() const {
-    return d->history;
-}
-
 int AppModel::selection() const {
     return d->selection.value_or(-1);
 }
 
 void AppModel::setSelection(int index) {
     const std::optional<int> value = index < 0 ? std::nullopt : std::optional<int>(index);
-    if (d->selection == value)
-        return;
-    d->selection = value;
-    emit selectionChanged();
-    emit derivedChanged();
+    if (d->assign(d->selection, value, &AppModel::selectionChanged))
+        d->refreshDerived();
 }
 
 const std::vector<PageState>& AppModel::pages() const {
-    return d->pages;
+    return d->pageList->pages();
 }
 const QHash<int, QImage>& AppModel::thumbs() const {
     return d->thumbs;
@@ -306,6 +274,9 @@ PageListModel* AppModel::pageList() const {
 OutputListModel* AppModel::outputList() const {
     return d->outputList;
 }
+ReviewHistory* AppModel::history() const {
+    return d->history;
+}
 std::shared_ptr<const PageImages> AppModel::images() const {
     return d->images;
 }
@@ -313,107 +284,56 @@ std::shared_ptr<const PageImages> AppModel::images() const {
 std::optional<PageState> AppModel::current() const {
     if (!d->selection)
         return std::nullopt;
-    const auto page = d->find(*d->selection);
-    if (page == d->pages.end())
-        return std::nullopt;
-    return *page;
+    const PageState* page = d->pageList->page(*d->selection);
+    return page ? std::optional<PageState>(*page) : std::nullopt;
 }
 
 QVariantMap AppModel::currentMap() const {
     const std::optional<PageState> page = current();
     if (!page)
         return {};
-    const PageRow row{*page, fileName(*page), d->thumbRevision.value(page->index, -1),
-                      d->pageRevision.value(page->index, 0)};
-    QVariantMap map = PageListModel::map(row);
-    if (page->excluded)
-        map.insert(QStringLiteral("destination"), QStringLiteral("Cette page sera écartée à l’export."));
-    else if (page->type.isEmpty())
-        map.insert(QStringLiteral("destination"),
-                   QStringLiteral("Choisissez le PDF de destination ci-dessous."));
-    else
-        map.insert(QStringLiteral("destination"), row.fileName);
-    map.insert(QStringLiteral("menuLabel"),
-               page->type.isEmpty() ? QStringLiteral("Choisir un document…") : page->type);
+    QVariantMap map = d->pageList->mapOf(page->index);
+    map.insert(QStringLiteral("destination"), ReviewSummary::destination(*page, fileName(*page)));
+    map.insert(QStringLiteral("menuLabel"), ReviewSummary::menuLabel(*page));
     return map;
 }
 
 bool AppModel::hasCurrent() const {
     return current().has_value();
 }
-
 QStringList AppModel::documentNames() const {
-    return documentTypes() + ownDocumentNames();
+    return ReviewSummary::documentNames(pages());
 }
-
 QStringList AppModel::documentTypes() {
     return DocumentType::all();
 }
-
 QStringList AppModel::ownDocumentNames() const {
-    QStringList names = DocumentType::all();
-    const qsizetype types = names.size();
-    for (const PageState& page : d->pages) {
-        if (!page.type.isEmpty() && !names.contains(page.type, Qt::CaseInsensitive))
-            names.append(page.type);
-    }
-    return names.mid(types);
+    return documentNames().mid(documentTypes().size());
 }
-
 QString AppModel::summary() const {
-    if (!Naming::valid(d->vehicle))
-        return QStringLiteral("Vérifiez le nom commun des fichiers.");
-    const auto kept =
-        std::count_if(d->pages.begin(), d->pages.end(), [](const PageState& p) { return !p.excluded; });
-    if (kept == 0)
-        return QStringLiteral("Rétablissez au moins une page.");
-    const auto unclassified = std::count_if(
-        d->pages.begin(), d->pages.end(), [](const PageState& p) { return !p.excluded && p.type.isEmpty(); });
-    if (unclassified == 1)
-        return QStringLiteral("1 page à classer");
-    if (unclassified >= 2)
-        return QStringLiteral("%1 pages à classer").arg(unclassified);
-    const auto excluded = static_cast<qsizetype>(d->pages.size()) - kept;
-    const QString plural = kept >= 2 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 page%2 conservée%2   ·   %3 écartée%4")
-        .arg(QString::number(kept), plural, QString::number(excluded),
-             excluded >= 2 ? QStringLiteral("s") : QString());
+    return ReviewSummary::summary(pages(), d->vehicle);
 }
-
 int AppModel::documentCount() const {
-    QSet<QString> types;
-    for (const PageState& page : d->pages) {
-        if (!page.excluded && !page.type.isEmpty())
-            types.insert(page.type.toLower());
-    }
-    return static_cast<int>(types.size());
+    return ReviewSummary::documentCount(pages());
 }
-
 bool AppModel::canGenerate() const {
-    if (d->busy || !Naming::valid(d->vehicle))
-        return false;
-    bool anyKept = false;
-    for (const PageState& page : d->pages) {
-        if (page.excluded)
-            continue;
-        if (page.type.isEmpty())
-            return false;
-        anyKept = true;
-    }
-    return anyKept;
+    return !d->busy && ReviewSummary::readyToGenerate(pages(), d->vehicle);
 }
-
 QString AppModel::sourceName() const {
     return d->dossier ? QFileInfo(d->dossier->url()).fileName() : QString();
 }
 
 QString AppModel::fileNameFor(int index) const {
-    const auto page = d->find(index);
-    return page == d->pages.end() ? QString() : fileName(*page);
+    const PageState* page = d->pageList->page(index);
+    return page ? fileName(*page) : QString();
 }
 
 QString AppModel::fileName(const PageState& page) const {
-    return Naming::fileName(d->vehicle, page.type);
+    return d->pageList->fileName(page);
+}
+
+bool AppModel::sameDocument(const QString& name, const QString& other) {
+    return !name.isEmpty() && !other.isEmpty() && Naming::documentKey(name) == Naming::documentKey(other);
 }
 
 void AppModel::choose() {
@@ -453,25 +373,8 @@ void AppModel::open(const QString& location) {
             },
             Qt::QueuedConnection);
     };
-    d->run(
-        [path, progress]() {
-            ScanOutcome outcome;
-            try {
-                auto dossier = std::make_shared<Dossier>(path);
-                Analyzer::checkEngine();
-                outcome.pages = dossier->scan(progress);
-                for (const PageState& page : outcome.pages) {
-                    const QImage thumb = dossier->image(page, thumbnailEdge);
-                    if (!thumb.isNull())
-                        outcome.thumbs.insert(page.index, thumb);
-                }
-                outcome.dossier = std::move(dossier);
-            } catch (...) {
-                outcome.failure = jobFailureMessage(std::current_exception());
-            }
-            return outcome;
-        },
-        [model = this, path, previous](const ScanOutcome& outcome) {
+    d->jobs.run(
+        ReadingJob{path, progress}, [model = this, path, previous](const ReadingJob::Outcome& outcome) {
             if (outcome.failure) {
                 model->d->setBusy(false);
                 model->setStage(previous == Stage::Reading ? Stage::Home : previous);
@@ -486,33 +389,25 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
                          QHash<int, QImage> thumbs, const QString& vehicle) {
     d->dossier = std::move(dossier);
     d->images->setDossier(d->dossier);
-    d->pages = std::move(pages);
     d->thumbs = std::move(thumbs);
     d->images->setThumbs(d->thumbs);
-    d->pageRevision.clear();
-    d->thumbRevision.clear();
-    for (const PageState& page : d->pages) {
-        d->pageRevision.insert(page.index, ++d->lastRevision);
-        if (d->thumbs.contains(page.index))
-            d->thumbRevision.insert(page.index, ++d->lastRevision);
-    }
-    d->pagesEdited();
+    QSet<int> thumbnailed;
+    for (auto it = d->thumbs.cbegin(); it != d->thumbs.cend(); ++it)
+        thumbnailed.insert(it.key());
+    d->pageList->reset(std::move(pages), thumbnailed);
     emit thumbsChanged(-1);
     d->restoreVehicle(vehicle);
     d->history->clear();
-    setSelection(d->pages.empty() ? -1 : d->pages.front().index);
-    if (!d->outputs.empty()) {
-        d->outputs.clear();
-        d->outputList->setOutputs(d->outputs);
-        emit outputsChanged();
-    }
+    const std::vector<PageState>& records = d->pageList->pages();
+    setSelection(records.empty() ? -1 : records.front().index);
+    d->setOutputs({});
     d->setBusy(false);
     setStage(Stage::Review);
+    d->refreshDerived();
 }
 
 void AppModel::update(int index, const std::function<void(PageState&)>& change) {
-    if (d->edit(index, change))
-        d->pagesEdited();
+    d->pageList->edit(index, change);
 }
 
 void AppModel::rotate(int degrees) {
@@ -531,31 +426,23 @@ void AppModel::rotate(int degrees) {
 }
 
 void AppModel::Private::startTitleJob(const PageState& page) {
-    run(
-        [dossier = dossier, page]() {
-            try {
-                return dossier->identify(page);
-            } catch (...) {
-                return QString();
+    jobs.run(TitleJob{dossier, page}, [model = q, index = page.index](const QString& title) {
+        Private& d = *model->d;
+        const PageState* page = d.pageList->page(index);
+        if (!title.isEmpty() && page && page->type.isEmpty()) {
+            QStringList existing;
+            for (const PageState& other : d.pageList->pages()) {
+                if (other.index != index)
+                    existing.append(other.type);
             }
-        },
-        [model = q, index = page.index](const QString& title) {
-            Private& d = *model->d;
-            const auto page = d.find(index);
-            if (!title.isEmpty() && page != d.pages.end() && page->type.isEmpty()) {
-                QStringList existing;
-                for (const PageState& other : d.pages) {
-                    if (other.index != index)
-                        existing.append(other.type);
-                }
-                PageState named = *page;
-                named.type = Naming::next(title, existing);
-                named.recto = title == DocumentType::carteGrise;
-                d.history->titled(d.snapshot(*page), d.snapshot(named));
-            }
-            d.setStatus(QString());
-            d.setBusy(false);
-        });
+            PageState named = *page;
+            named.type = Naming::next(title, existing);
+            named.recto = title == DocumentType::carteGrise;
+            d.history->titled(d.snapshot(*page), d.snapshot(named));
+        }
+        d.setStatus(QString());
+        d.setBusy(false);
+    });
 }
 
 void AppModel::setType(const QString& name, bool renameGroup) {
@@ -564,8 +451,9 @@ void AppModel::setType(const QString& name, bool renameGroup) {
         return;
     std::vector<int> renamed;
     if (renameGroup && !page->type.isEmpty()) {
-        for (const PageState& other : d->pages) {
-            if (sameIgnoringCase(other.type, page->type))
+        const QString key = Naming::documentKey(page->type);
+        for (const PageState& other : d->pageList->pages()) {
+            if (Naming::documentKey(other.type) == key)
                 renamed.push_back(other.index);
         }
     } else {
@@ -574,7 +462,7 @@ void AppModel::setType(const QString& name, bool renameGroup) {
     std::vector<PageSnapshot> before;
     std::vector<PageSnapshot> after;
     for (int index : renamed) {
-        const PageState& old = *d->find(index);
+        const PageState& old = *d->pageList->page(index);
         if (old.type == name)
             continue;
         PageState renamedPage = old;
@@ -597,49 +485,25 @@ void AppModel::toggleExcluded() {
 void AppModel::generate() {
     if (!canGenerate() || !d->dossier)
         return;
-    const QString folder = d->session + QLatin1Char('/') + newUuid();
-    const std::vector<PageState> pages = d->pages;
-    const QString vehicle = Naming::trimmed(d->vehicle);
-    const QString version = d->version;
-    const QString logFolder = CorrectionLog::defaultFolder();
+    GenerationJob job{d->dossier,
+                      d->pageList->pages(),
+                      Naming::trimmed(d->vehicle),
+                      d->session + QLatin1Char('/') + newUuid(),
+                      d->version,
+                      CorrectionLog::defaultFolder()};
     d->setBusy(true);
     d->setStatus(QStringLiteral("Création des PDF…"));
-    d->run(
-        [dossier = d->dossier, folder, pages, vehicle, version, logFolder]() {
-            GenerateOutcome outcome;
-            try {
-                if (!QDir().mkpath(folder)) {
-                    outcome.failure = QStringLiteral("Impossible de créer le dossier « %1 ».")
-                                          .arg(QDir::toNativeSeparators(folder));
-                    return outcome;
-                }
-                outcome.outputs = dossier->generate(pages, vehicle, folder);
-            } catch (...) {
-                outcome.failure = jobFailureMessage(std::current_exception());
-                return outcome;
-            }
-            try {
-                const auto corrections =
-                    dossier->newCorrections(pages, QFileInfo(dossier->url()).fileName(), version);
-                CorrectionLog(logFolder).append(corrections);
-            } catch (...) {
-                // A log that cannot be written never spoils a generation.
-            }
-            return outcome;
-        },
-        [model = this](const GenerateOutcome& outcome) {
-            Private& d = *model->d;
-            if (outcome.failure) {
-                model->setError(*outcome.failure);
-            } else {
-                d.outputs = outcome.outputs;
-                d.outputList->setOutputs(d.outputs);
-                emit model->outputsChanged();
-                model->setStage(Stage::Result);
-            }
-            d.setStatus(QString());
-            d.setBusy(false);
-        });
+    d->jobs.run(std::move(job), [model = this](const GenerationJob::Outcome& outcome) {
+        Private& d = *model->d;
+        if (outcome.failure) {
+            model->setError(*outcome.failure);
+        } else {
+            d.setOutputs(outcome.outputs);
+            model->setStage(Stage::Result);
+        }
+        d.setStatus(QString());
+        d.setBusy(false);
+    });
 }
 
 void AppModel::saveAll() {
@@ -648,30 +512,11 @@ void AppModel::saveAll() {
     if (folder.isEmpty())
         return;
     d->saveFolder = folder;
-    const QDir target(folder);
-    int copied = 0;
-    for (const OutputPdf& output : d->outputs) {
-        const QString base = QFileInfo(output.url).completeBaseName();
-        for (int n = 1;; ++n) {
-            const QString path = target.filePath(n == 1 ? base + QStringLiteral(".pdf")
-                                                        : QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
-            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                continue;
-            try {
-                copyExclusive(output.url, path);
-                break;
-            } catch (const FileWriteError& failure) {
-                if (failure.code() == FileWriteError::Code::fileExists)
-                    continue; // taken meanwhile: try the next number
-                setError(QStringLiteral("%1 PDF enregistré(s) avant l’interruption. ").arg(copied) +
-                         failure.message());
-                return;
-            }
-        }
-        ++copied;
-    }
-    d->setStatus(QStringLiteral("%1 PDF enregistré%2 dans %3")
-                     .arg(QString::number(copied), copied >= 2 ? QStringLiteral("s") : QString(), folder));
+    const SetSaving::Outcome outcome = SetSaving::save(d->outputs, folder);
+    if (outcome.failure)
+        setError(*outcome.failure);
+    else
+        d->setStatus(SetSaving::savedText(outcome.copied, folder));
 }
 
 void AppModel::revealAll() {

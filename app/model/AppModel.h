@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,12 +25,15 @@ namespace folvan {
 class PageImages;
 class PlatformServices;
 
-// The one observable object behind the main window. Lives on the main thread; its three long jobs
-// (reading a scan, reading a turned page's title, generating) run on a thread pool on copies and
-// apply their outcome on the main thread in one step. While one runs, `busy` is true and requests
-// that would start another are dropped.
+// The one observable object behind the main window: the stage, the progress and messages, the
+// common name and the selection, with the page list (which owns the page records and their edits)
+// and the output list. Lives on the main thread; its three long jobs (ReadingJob, TitleJob,
+// GenerationJob) run on a worker on copies and apply their outcome on the main thread in one step.
+// While one runs, `busy` is true and requests that would start another are dropped.
 class AppModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The shell owns the model")
     // The screen shown: Home, Reading, Review, Result. The result screen writes Review back.
     Q_PROPERTY(Stage stage READ stage WRITE setStage NOTIFY stageChanged)
     // Share of the pages analysed before the one being read, 0..1; written only while reading.
@@ -43,7 +47,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     // The message of the alert; "" = none. The window writes "" when the alert is dismissed.
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
     // The common name of the output files; the name field writes it at every keystroke.
     Q_PROPERTY(QString vehicle READ vehicle WRITE setVehicle NOTIFY vehicleChanged)
     // The index of the current page (a page's own index, not a row); -1 = none.
@@ -52,20 +56,20 @@ class AppModel : public QObject {
     Q_PROPERTY(folvan::OutputListModel* outputList READ outputList CONSTANT)
     // Undo and redo of the review's edits: turns, names, discards and restores, the common name.
     Q_PROPERTY(folvan::ReviewHistory* history READ history CONSTANT)
-    // Derived, recomputed when the fields they read change.
+    // Derived, recomputed when the fields they read change; each signals only when its value does.
     // The current page with every role of the page list, plus "destination" (the detail panel's
     // line) and "menuLabel" (the document menu's label); {} when none.
-    Q_PROPERTY(QVariantMap current READ currentMap NOTIFY derivedChanged)
-    Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY derivedChanged)
-    Q_PROPERTY(QStringList documentNames READ documentNames NOTIFY derivedChanged)
+    Q_PROPERTY(QVariantMap current READ currentMap NOTIFY currentChanged)
+    Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY hasCurrentChanged)
+    Q_PROPERTY(QStringList documentNames READ documentNames NOTIFY documentNamesChanged)
     // documentNames in its two parts: the document types, then the other names the pages carry.
     Q_PROPERTY(QStringList documentTypes READ documentTypes CONSTANT)
-    Q_PROPERTY(QStringList ownDocumentNames READ ownDocumentNames NOTIFY derivedChanged)
-    Q_PROPERTY(QString summary READ summary NOTIFY derivedChanged)
-    Q_PROPERTY(int documentCount READ documentCount NOTIFY derivedChanged)
-    Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY derivedChanged)
+    Q_PROPERTY(QStringList ownDocumentNames READ ownDocumentNames NOTIFY ownDocumentNamesChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(int documentCount READ documentCount NOTIFY documentCountChanged)
+    Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY canGenerateChanged)
     // The open scan's file name with extension, "" when none.
-    Q_PROPERTY(QString sourceName READ sourceName NOTIFY derivedChanged)
+    Q_PROPERTY(QString sourceName READ sourceName NOTIFY sourceNameChanged)
 
   public:
     enum class Stage { Home, Reading, Review, Result };
@@ -117,6 +121,8 @@ class AppModel : public QObject {
     // fileName(for:) of the page with this index; "" when no page has it.
     Q_INVOKABLE QString fileNameFor(int index) const;
     QString fileName(const PageState& page) const;
+    // Whether the two names are of the same document (Naming::documentKey); false when one is "".
+    Q_INVOKABLE static bool sameDocument(const QString& name, const QString& other);
 
     // Actions
     Q_INVOKABLE void choose();
@@ -144,12 +150,20 @@ class AppModel : public QObject {
     void busyChanged();
     void statusChanged();
     void errorChanged();
+    void hasErrorChanged();
     void vehicleChanged();
     void selectionChanged();
     void pagesChanged();
     void thumbsChanged(int index); // -1: all
     void outputsChanged();
-    void derivedChanged(); // any input of a derived property changed
+    void currentChanged();
+    void hasCurrentChanged();
+    void documentNamesChanged();
+    void ownDocumentNamesChanged();
+    void summaryChanged();
+    void documentCountChanged();
+    void canGenerateChanged();
+    void sourceNameChanged();
 
   private:
     struct Private;

@@ -11,8 +11,8 @@
 namespace folvan {
 
 namespace {
-bool sameIgnoringCase(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+bool sameDocument(const QString& a, const QString& b) {
+    return Naming::documentKey(a) == Naming::documentKey(b);
 }
 } // namespace
 
@@ -25,14 +25,19 @@ void NameEditor::setModel(AppModel* model) {
     const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
     setName(page ? page->type : QString());
     emit modelChanged();
-    emit nameChanged();
+    emit groupCountChanged();
+    emit previewChanged();
 }
 
 void NameEditor::setName(const QString& name) {
     if (name == m_name)
         return;
+    const bool wasValid = valid();
     m_name = name;
     emit nameChanged();
+    if (valid() != wasValid)
+        emit validChanged();
+    emit previewChanged();
 }
 
 void NameEditor::setAll(bool all) {
@@ -55,7 +60,7 @@ int NameEditor::groupCount() const {
         return 1;
     const auto& pages = m_model->pages();
     return static_cast<int>(std::count_if(pages.begin(), pages.end(), [&](const PageState& other) {
-        return sameIgnoringCase(other.type, page->type);
+        return sameDocument(other.type, page->type);
     }));
 }
 
@@ -83,14 +88,14 @@ void NameEditor::validate() {
         return;
     std::set<int> renamed;
     for (const PageState& other : m_model->pages()) {
-        if (other.index == page->index || (renamesGroup() && sameIgnoringCase(other.type, page->type)))
+        if (other.index == page->index || (renamesGroup() && sameDocument(other.type, page->type)))
             renamed.insert(other.index);
     }
     const QString name = trimmedName();
     for (const PageState& other : m_model->pages()) {
         if (renamed.count(other.index) || other.excluded)
             continue;
-        if (sameIgnoringCase(other.type, name)) {
+        if (sameDocument(other.type, name)) {
             setConfirm(true);
             return;
         }

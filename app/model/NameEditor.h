@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace folvan {
 
@@ -14,13 +15,14 @@ class AppModel;
 // time it opens (QML type "NameEditor"); setting `model` fills `name` with the current page's type.
 class NameEditor : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(folvan::AppModel* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(bool all READ all WRITE setAll NOTIFY allChanged)
     Q_PROPERTY(bool confirm READ confirm WRITE setConfirm NOTIFY confirmChanged)
-    Q_PROPERTY(int groupCount READ groupCount NOTIFY modelChanged)
-    Q_PROPERTY(bool valid READ valid NOTIFY nameChanged)
-    Q_PROPERTY(QString preview READ preview NOTIFY nameChanged)
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY groupCountChanged)
+    Q_PROPERTY(bool valid READ valid NOTIFY validChanged)
+    Q_PROPERTY(QString preview READ preview NOTIFY previewChanged)
 
   public:
     explicit NameEditor(QObject* parent = nullptr);
@@ -51,6 +53,9 @@ class NameEditor : public QObject {
   signals:
     void modelChanged();
     void nameChanged();
+    void groupCountChanged();
+    void validChanged();
+    void previewChanged();
     void allChanged();
     void confirmChanged();
     void applied();

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 namespace folvan {
@@ -11,6 +12,8 @@ namespace folvan {
 // The model's outputs as a list for QML, in the order generation returned them.
 class OutputListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the model")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
   public:

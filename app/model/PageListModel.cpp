@@ -1,5 +1,7 @@
 #include "model/PageListModel.h"
 
+#include <FolvanCore/Naming.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -39,26 +41,53 @@ QString stateWord(Kind kind) {
     return {};
 }
 
-QString detail(const PageRow& row) {
-    switch (kindOf(row.page)) {
+QString detail(const PageState& page, const QString& fileName) {
+    switch (kindOf(page)) {
     case Kind::discarded:
-        return row.page.blank ? QStringLiteral("Verso probablement blanc")
-                              : QStringLiteral("Écartée manuellement");
+        return page.blank ? QStringLiteral("Verso probablement blanc")
+                          : QStringLiteral("Écartée manuellement");
     case Kind::classified:
-        return row.fileName;
+        return fileName;
     case Kind::unclassified:
         return QStringLiteral("Choisir un document");
     }
     return {};
 }
 
-QString preview(const PageRow& row, int longEdge) {
-    return QStringLiteral("image://preview/%1/%2/%3").arg(row.page.index).arg(longEdge).arg(row.revision);
+QString preview(int index, int longEdge, int revision) {
+    return QStringLiteral("image://preview/%1/%2/%3").arg(index).arg(longEdge).arg(revision);
 }
 
-bool sameIndexes(const std::vector<PageRow>& a, const std::vector<PageRow>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const PageRow& x, const PageRow& y) { return x.page.index == y.page.index; });
+const QHash<int, QByteArray>& names() {
+    static const QHash<int, QByteArray> names{{PageListModel::PageIndexRole, "pageIndex"},
+                                              {PageListModel::NumberRole, "number"},
+                                              {PageListModel::TypeRole, "type"},
+                                              {PageListModel::ExcludedRole, "excluded"},
+                                              {PageListModel::BlankRole, "blank"},
+                                              {PageListModel::RotationRole, "rotation"},
+                                              {PageListModel::RectoRole, "recto"},
+                                              {PageListModel::CorrectedRole, "corrected"},
+                                              {PageListModel::KindRole, "kind"},
+                                              {PageListModel::StateWordRole, "stateWord"},
+                                              {PageListModel::TitleRole, "title"},
+                                              {PageListModel::DetailRole, "detail"},
+                                              {PageListModel::DetailKindRole, "detailKind"},
+                                              {PageListModel::FileNameRole, "fileName"},
+                                              {PageListModel::ThumbnailRole, "thumbnail"},
+                                              {PageListModel::HasThumbnailRole, "hasThumbnail"},
+                                              {PageListModel::RevisionRole, "revision"},
+                                              {PageListModel::PreviewRole, "preview"},
+                                              {PageListModel::ZoomRole, "zoom"}};
+    return names;
+}
+
+const QList<int>& roles() {
+    static const QList<int> roles = [] {
+        QList<int> keys = names().keys();
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }();
+    return roles;
 }
 
 } // namespace
@@ -66,17 +95,18 @@ bool sameIndexes(const std::vector<PageRow>& a, const std::vector<PageRow>& b) {
 PageListModel::PageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int PageListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_pages.size());
 }
 
 QVariant PageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return value(m_rows[static_cast<size_t>(index.row())], role);
+    return value(static_cast<size_t>(index.row()), role);
 }
 
-QVariant PageListModel::value(const PageRow& row, int role) {
-    const PageState& page = row.page;
+QVariant PageListModel::value(size_t row, int role) const {
+    const PageState& page = m_pages[row];
+    const Revisions& revisions = m_revisions[row];
     const Kind kind = kindOf(page);
     switch (role) {
     case PageIndexRole:
@@ -103,93 +133,144 @@ QVariant PageListModel::value(const PageRow& row, int role) {
     case TitleRole:
         return QStringLiteral("Page %1  ·  %2").arg(page.index + 1).arg(stateWord(kind));
     case DetailRole:
-        return detail(row);
+        return detail(page, fileName(page));
     case FileNameRole:
-        return row.fileName;
+        return fileName(page);
     case ThumbnailRole:
-        return row.thumbRevision < 0
+        return revisions.thumbnail < 0
                    ? QString()
-                   : QStringLiteral("image://thumbs/%1/%2").arg(page.index).arg(row.thumbRevision);
+                   : QStringLiteral("image://thumbs/%1/%2").arg(page.index).arg(revisions.thumbnail);
     case HasThumbnailRole:
-        return row.thumbRevision >= 0;
+        return revisions.thumbnail >= 0;
     case RevisionRole:
-        return row.revision;
+        return revisions.page;
     case PreviewRole:
-        return preview(row, 1050);
+        return preview(page.index, 1050, revisions.page);
     case ZoomRole:
-        return preview(row, 1900);
+        return preview(page.index, 1900, revisions.page);
     default:
         return {};
     }
-}
-
-const QHash<int, QByteArray>& PageListModel::names() {
-    static const QHash<int, QByteArray> names{{PageIndexRole, "pageIndex"},
-                                              {NumberRole, "number"},
-                                              {TypeRole, "type"},
-                                              {ExcludedRole, "excluded"},
-                                              {BlankRole, "blank"},
-                                              {RotationRole, "rotation"},
-                                              {RectoRole, "recto"},
-                                              {CorrectedRole, "corrected"},
-                                              {KindRole, "kind"},
-                                              {StateWordRole, "stateWord"},
-                                              {TitleRole, "title"},
-                                              {DetailRole, "detail"},
-                                              {DetailKindRole, "detailKind"},
-                                              {FileNameRole, "fileName"},
-                                              {ThumbnailRole, "thumbnail"},
-                                              {HasThumbnailRole, "hasThumbnail"},
-                                              {RevisionRole, "revision"},
-                                              {PreviewRole, "preview"},
-                                              {ZoomRole, "zoom"}};
-    return names;
 }
 
 QHash<int, QByteArray> PageListModel::roleNames() const {
     return names();
 }
 
-QVariantMap PageListModel::map(const PageRow& row) {
+QVariantMap PageListModel::get(int row) const {
     QVariantMap result;
+    if (row < 0 || row >= rowCount())
+        return result;
     for (auto it = names().begin(); it != names().end(); ++it)
-        result.insert(QString::fromUtf8(it.value()), value(row, it.key()));
+        result.insert(QString::fromUtf8(it.value()), value(static_cast<size_t>(row), it.key()));
     return result;
 }
 
-QVariantMap PageListModel::get(int row) const {
-    if (row < 0 || row >= rowCount())
-        return {};
-    return map(m_rows[static_cast<size_t>(row)]);
-}
-
 int PageListModel::rowOf(int pageIndex) const {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(),
-                                    [&](const PageRow& row) { return row.page.index == pageIndex; });
-    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+    const std::optional<size_t> row = rowFor(pageIndex);
+    return row ? static_cast<int>(*row) : -1;
 }
 
-void PageListModel::setRows(std::vector<PageRow> rows) {
-    if (!sameIndexes(m_rows, rows)) {
-        const bool countChanges = rows.size() != m_rows.size();
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        if (countChanges)
-            emit countChanged();
-        return;
+std::optional<size_t> PageListModel::rowFor(int pageIndex) const {
+    const auto found = std::find_if(m_pages.begin(), m_pages.end(),
+                                    [&](const PageState& page) { return page.index == pageIndex; });
+    if (found == m_pages.end())
+        return std::nullopt;
+    return static_cast<size_t>(found - m_pages.begin());
+}
+
+const PageState* PageListModel::page(int index) const {
+    const std::optional<size_t> row = rowFor(index);
+    return row ? &m_pages[*row] : nullptr;
+}
+
+QVariantMap PageListModel::mapOf(int index) const {
+    return get(rowOf(index));
+}
+
+QString PageListModel::fileName(const PageState& page) const {
+    return Naming::fileName(m_vehicle, page.type);
+}
+
+void PageListModel::reset(std::vector<PageState> pages, const QSet<int>& thumbnailed) {
+    const bool countChanges = pages.size() != m_pages.size();
+    beginResetModel();
+    m_pages = std::move(pages);
+    m_revisions.clear();
+    for (const PageState& page : m_pages) {
+        Revisions revisions;
+        revisions.page = ++m_lastRevision;
+        if (thumbnailed.contains(page.index))
+            revisions.thumbnail = ++m_lastRevision;
+        m_revisions.push_back(revisions);
     }
-    QList<int> roles = names().keys();
-    std::sort(roles.begin(), roles.end());
-    for (size_t i = 0; i < rows.size(); ++i) {
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+    emit pagesEdited();
+}
+
+void PageListModel::update(size_t row, const std::function<void()>& change) {
+    QList<QVariant> before;
+    before.reserve(roles().size());
+    for (int role : roles())
+        before.append(value(row, role));
+    change();
+    QList<int> changed;
+    for (qsizetype i = 0; i < roles().size(); ++i) {
+        if (value(row, roles()[i]) != before[i])
+            changed.append(roles()[i]);
+    }
+    if (!changed.isEmpty()) {
+        const QModelIndex at = index(static_cast<int>(row));
+        emit dataChanged(at, at, changed);
+    }
+}
+
+bool PageListModel::edit(const std::vector<int>& indexes, const std::function<void(PageState&)>& change) {
+    bool edited = false;
+    for (int index : indexes) {
+        const std::optional<size_t> row = rowFor(index);
+        if (!row)
+            continue;
+        PageState next = m_pages[*row];
+        change(next);
+        if (next == m_pages[*row])
+            continue;
+        update(*row, [&] {
+            m_pages[*row] = next;
+            m_revisions[*row].page = ++m_lastRevision;
+        });
+        edited = true;
+    }
+    if (edited)
+        emit pagesEdited();
+    return edited;
+}
+
+void PageListModel::setThumbnail(int index, bool present) {
+    const std::optional<size_t> row = rowFor(index);
+    if (row)
+        update(*row, [&] { m_revisions[*row].thumbnail = present ? ++m_lastRevision : -1; });
+}
+
+void PageListModel::setVehicle(const QString& vehicle) {
+    if (vehicle == m_vehicle)
+        return;
+    QList<QList<QVariant>> before;
+    // Only the file name roles follow the common name.
+    static const QList<int> named{DetailRole, FileNameRole};
+    for (size_t row = 0; row < m_pages.size(); ++row)
+        before.append({value(row, DetailRole), value(row, FileNameRole)});
+    m_vehicle = vehicle;
+    for (size_t row = 0; row < m_pages.size(); ++row) {
         QList<int> changed;
-        for (int role : roles) {
-            if (value(m_rows[i], role) != value(rows[i], role))
-                changed.append(role);
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            if (value(row, named[i]) != before[static_cast<qsizetype>(row)][i])
+                changed.append(named[i]);
         }
-        m_rows[i] = std::move(rows[i]);
         if (!changed.isEmpty()) {
-            const QModelIndex at = index(static_cast<int>(i));
+            const QModelIndex at = index(static_cast<int>(row));
             emit dataChanged(at, at, changed);
         }
     }

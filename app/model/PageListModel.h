@@ -3,25 +3,23 @@
 #include <FolvanCore/PageState.h>
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace folvan {
 
-// What a row of the review screen's page list shows about one page.
-struct PageRow {
-    PageState page;
-    QString fileName;  // the page's destination label, for the common name of the moment
-    int thumbRevision; // -1: the page has no thumbnail
-    int revision;      // changes whenever the page's record changes
-};
-
-// The model's pages as a list for QML, one row per page in the order of `pages`. Setting new rows
-// signals only the rows and roles whose values changed; a different list of page indexes resets
-// the list.
+// The scan's pages as a list for QML, one row per page in scan order. Owns the page records and
+// their edits, the revisions in their image addresses and the common name that labels them. An
+// edit signals only the rows and roles whose values changed; a new scan resets the list.
 class PageListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the model")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
   public:
@@ -60,16 +58,48 @@ class PageListModel : public QAbstractListModel {
     // The row showing the page with this index, -1 when none.
     Q_INVOKABLE int rowOf(int pageIndex) const;
 
-    void setRows(std::vector<PageRow> rows);
-    static QVariant value(const PageRow& row, int role);
-    static QVariantMap map(const PageRow& row);
-    static const QHash<int, QByteArray>& names();
+    const std::vector<PageState>& pages() const { return m_pages; }
+    // The record of the page with this index; null when no page has it.
+    const PageState* page(int index) const;
+    // Every role of the page with this index by its name; {} when no page has it.
+    QVariantMap mapOf(int index) const;
+    // "<common name> - <type>.pdf" for the page.
+    QString fileName(const PageState& page) const;
+
+    // A new scan: its records, and the indexes of the pages that have a thumbnail.
+    void reset(std::vector<PageState> pages, const QSet<int>& thumbnailed);
+    // Applies change to the records of the pages with these indexes; false when none changed.
+    // Signals pagesEdited() once when any did.
+    bool edit(const std::vector<int>& indexes, const std::function<void(PageState&)>& change);
+    bool edit(int index, const std::function<void(PageState&)>& change) {
+        return edit(std::vector<int>{index}, change);
+    }
+    // The page's thumbnail was made again (present) or could not be (absent).
+    void setThumbnail(int index, bool present);
+    // The common name of the output files, which every file name shows.
+    void setVehicle(const QString& vehicle);
 
   signals:
     void countChanged();
+    // The page records changed: an edit or a new scan.
+    void pagesEdited();
 
   private:
-    std::vector<PageRow> m_rows;
+    struct Revisions {
+        int page = 0;       // changes whenever the page's record changes
+        int thumbnail = -1; // -1: the page has no thumbnail
+    };
+
+    QVariant value(size_t row, int role) const;
+    // Runs change, then signals the roles of the row whose values it changed.
+    void update(size_t row, const std::function<void()>& change);
+    std::optional<size_t> rowFor(int pageIndex) const;
+
+    std::vector<PageState> m_pages;
+    std::vector<Revisions> m_revisions;
+    QString m_vehicle;
+    // Revisions are never reused within the run, so an image address never names two images.
+    int m_lastRevision = 0;
 };
 
 } // namespace folvan

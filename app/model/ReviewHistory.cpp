@@ -13,9 +13,28 @@ QString quoted(const QString& verb, const QString& text) {
 } // namespace
 
 ReviewHistory::ReviewHistory(ReviewTarget& target, QObject* parent) : QObject(parent), m_target(target) {
-    connect(&m_stack, &QUndoStack::indexChanged, this, &ReviewHistory::changed);
-    connect(&m_stack, &QUndoStack::undoTextChanged, this, &ReviewHistory::changed);
-    connect(&m_stack, &QUndoStack::redoTextChanged, this, &ReviewHistory::changed);
+    connect(&m_stack, &QUndoStack::indexChanged, this, &ReviewHistory::refresh);
+    connect(&m_stack, &QUndoStack::undoTextChanged, this, &ReviewHistory::refresh);
+    connect(&m_stack, &QUndoStack::redoTextChanged, this, &ReviewHistory::refresh);
+    m_shown = {canUndo(), canRedo(), undoText(), redoText()};
+}
+
+ReviewHistory::~ReviewHistory() {
+    // The stack clears itself as it goes, after the fields refresh() reads.
+    disconnect(&m_stack, nullptr, this, nullptr);
+}
+
+void ReviewHistory::refresh() {
+    const Shown now{canUndo(), canRedo(), undoText(), redoText()};
+    const Shown before = std::exchange(m_shown, now);
+    if (now.canUndo != before.canUndo)
+        emit canUndoChanged();
+    if (now.canRedo != before.canRedo)
+        emit canRedoChanged();
+    if (now.undoText != before.undoText)
+        emit undoTextChanged();
+    if (now.redoText != before.redoText)
+        emit redoTextChanged();
 }
 
 bool ReviewHistory::canUndo() const {
@@ -50,14 +69,14 @@ void ReviewHistory::redo() {
 
 void ReviewHistory::clear() {
     m_stack.clear();
-    emit changed();
+    refresh();
 }
 
 void ReviewHistory::setLocked(bool locked) {
     if (m_locked == locked)
         return;
     m_locked = locked;
-    emit changed();
+    refresh();
 }
 
 void ReviewHistory::push(PagesEdit::Kind kind, const QString& text, std::vector<PageSnapshot> before,

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 namespace folvan {
@@ -18,13 +19,16 @@ namespace folvan {
 // alone when there is nothing to take back.
 class ReviewHistory : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
-    Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
-    Q_PROPERTY(QString undoText READ undoText NOTIFY changed)
-    Q_PROPERTY(QString redoText READ redoText NOTIFY changed)
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the model")
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY canRedoChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY undoTextChanged)
+    Q_PROPERTY(QString redoText READ redoText NOTIFY redoTextChanged)
 
   public:
     explicit ReviewHistory(ReviewTarget& target, QObject* parent = nullptr);
+    ~ReviewHistory() override;
 
     bool canUndo() const;
     bool canRedo() const;
@@ -51,15 +55,29 @@ class ReviewHistory : public QObject {
     static QString exclusionText(const PageState& after);
 
   signals:
-    void changed();
+    void canUndoChanged();
+    void canRedoChanged();
+    void undoTextChanged();
+    void redoTextChanged();
 
   private:
+    // The properties as last signalled.
+    struct Shown {
+        bool canUndo = false;
+        bool canRedo = false;
+        QString undoText;
+        QString redoText;
+    };
+
+    // After the stack or the lock changed: signals the properties whose values did.
+    void refresh();
     void push(PagesEdit::Kind kind, const QString& text, std::vector<PageSnapshot> before,
               std::vector<PageSnapshot> after);
 
     ReviewTarget& m_target;
     QUndoStack m_stack;
     bool m_locked = false;
+    Shown m_shown;
 };
 
 } // namespace folvan

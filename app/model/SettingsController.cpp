@@ -71,6 +71,7 @@ void SettingsController::setCount(int count) {
         return;
     m_count = count;
     emit countChanged();
+    emit countTextChanged();
 }
 
 void SettingsController::setMessage(const QString& message) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace folvan {
 
@@ -13,8 +14,10 @@ class PlatformServices;
 // One controller per settings view, so the window and the sheet keep their own message.
 class SettingsController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The shell makes the controllers")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(QString countText READ countText NOTIFY countChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged) // "" = none
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
 
@@ -40,6 +43,7 @@ class SettingsController : public QObject {
 
   signals:
     void countChanged();
+    void countTextChanged();
     void messageChanged();
 
   private:

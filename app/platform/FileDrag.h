@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class QMimeData;
-class QQuickItem;
 
 namespace folvan {
 
@@ -12,6 +13,7 @@ namespace folvan {
 // manager copies it and other applications open it. Exposed to QML as "FileDrag".
 class FileDrag : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 
   public:
     using QObject::QObject;

@@ -10,6 +10,10 @@ Item {
     id: root
     objectName: "contentView"
 
+    required property AppModel appModel
+    required property UpdateNotice updater
+    required property SettingsController sheetSettings
+    required property Shell shell
     // The review's commands, handed to the review screen.
     required property ReviewActions reviewActions
 
@@ -67,14 +71,14 @@ Item {
                 Button {
                     objectName: "headerOpenButton"
                     text: "Ouvrir un PDF…"
-                    visible: appModel.stage === AppModel.Review || appModel.stage === AppModel.Result
-                    enabled: !appModel.busy
+                    visible: root.appModel.stage === AppModel.Review || root.appModel.stage === AppModel.Result
+                    enabled: !root.appModel.busy
                     ToolTip.text: "Ouvrir un PDF (" + KeyNames.text(StandardKey.Open) + ")"
                     ToolTip.visible: hovered
                     ToolTip.delay: 500
                     Accessible.name: text
                     Accessible.description: ToolTip.text
-                    onClicked: appModel.choose()
+                    onClicked: root.appModel.choose()
                 }
             }
         }
@@ -90,7 +94,7 @@ Item {
                 anchors.fill: parent
                 focus: true
                 sourceComponent: {
-                    switch (appModel.stage) {
+                    switch (root.appModel.stage) {
                     case AppModel.Review:
                         return reviewScreen
                     case AppModel.Result:
@@ -105,7 +109,7 @@ Item {
         Rectangle {
             objectName: "updateBanner"
             Layout.fillWidth: true
-            visible: updater.message !== undefined && updater.message !== null && updater.message !== ""
+            visible: root.updater.hasMessage
             implicitHeight: bannerRow.implicitHeight + 12
             color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
 
@@ -120,12 +124,12 @@ Item {
 
                 Label {
                     objectName: "updateMessage"
-                    text: updater.message || ""
+                    text: root.updater.message
                     font.pixelSize: Theme.callout
                 }
                 Label {
                     objectName: "updateLink"
-                    readonly property string address: updater.link ? updater.link.toString() : ""
+                    readonly property string address: root.updater.link.toString()
                     visible: address !== ""
                     text: "<a href=\"" + address + "\">Télécharger</a>"
                     Accessible.role: Accessible.Link
@@ -157,12 +161,12 @@ Item {
         onExited: root.dropping = false
         onDropped: drop => {
             root.dropping = false
-            if (appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
+            if (root.appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
                 drop.accepted = false
                 return
             }
             drop.acceptProposedAction()
-            shell.drop(drop.urls)
+            root.shell.drop(drop.urls)
         }
     }
 
@@ -179,17 +183,22 @@ Item {
 
     Component {
         id: homeScreen
-        HomeView {}
+        HomeView {
+            appModel: root.appModel
+        }
     }
     Component {
         id: reviewScreen
         ReviewView {
+            appModel: root.appModel
             actions: root.reviewActions
         }
     }
     Component {
         id: resultScreen
-        ResultView {}
+        ResultView {
+            appModel: root.appModel
+        }
     }
 
     Loader {
@@ -202,7 +211,7 @@ Item {
             Component.onCompleted: open()
 
             SettingsView {
-                controller: sheetSettings
+                controller: root.sheetSettings
                 closable: true
                 onDismiss: settingsSheet.close()
             }
@@ -213,9 +222,9 @@ Item {
         id: errorAlert
         objectName: "errorAlert"
         title: "Folvan"
-        message: appModel.error
+        message: root.appModel.error
         defaultButton: okButton
-        onClosed: appModel.error = ""
+        onClosed: root.appModel.error = ""
 
         Button {
             id: okButton
@@ -226,14 +235,14 @@ Item {
     }
 
     Connections {
-        target: appModel
+        target: root.appModel
         function onErrorChanged() {
-            if (appModel.hasError)
+            if (root.appModel.hasError)
                 errorAlert.open()
         }
     }
     Component.onCompleted: {
-        if (appModel.hasError)
+        if (root.appModel.hasError)
             errorAlert.open()
     }
 }

@@ -9,7 +9,9 @@ Item {
     id: root
     objectName: "homeView"
 
-    readonly property bool reading: appModel.stage === AppModel.Reading
+    required property AppModel appModel
+
+    readonly property bool reading: root.appModel.stage === AppModel.Reading
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -26,7 +28,7 @@ Item {
         Label {
             objectName: "homeSubtitle"
             Layout.alignment: Qt.AlignHCenter
-            text: root.reading ? appModel.progressText : "Glissez le scan du véhicule dans cette fenêtre."
+            text: root.reading ? root.appModel.progressText : "Glissez le scan du véhicule dans cette fenêtre."
             font.pixelSize: Theme.body
             color: Theme.secondaryText
         }
@@ -34,7 +36,7 @@ Item {
             objectName: "timeLeft"
             Layout.alignment: Qt.AlignHCenter
             visible: root.reading
-            text: appModel.timeLeft
+            text: root.appModel.timeLeft
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
         }
@@ -45,7 +47,7 @@ Item {
             large: true
             text: "Choisir un PDF…"
             focus: !root.reading
-            onClicked: appModel.choose()
+            onClicked: root.appModel.choose()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
         }
@@ -56,9 +58,9 @@ Item {
             visible: root.reading
             from: 0
             to: 1
-            value: appModel.progress
+            value: root.appModel.progress
             Accessible.name: "Lecture du dossier"
-            Accessible.description: appModel.progressText
+            Accessible.description: root.appModel.progressText
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace folvan {
 
@@ -10,6 +11,8 @@ namespace folvan {
 // with Qt's French translations loaded). Exposed to QML as the singleton "KeyNames".
 class KeyNames : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
   public:
     using QObject::QObject;

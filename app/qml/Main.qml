@@ -9,6 +9,12 @@ ApplicationWindow {
     id: window
     objectName: "mainWindow"
 
+    required property AppModel appModel
+    required property UpdateNotice updater
+    required property SettingsController windowSettings
+    required property SettingsController sheetSettings
+    required property Shell shell
+
     width: 1100
     height: 780
     minimumWidth: 820
@@ -19,6 +25,7 @@ ApplicationWindow {
 
     ReviewActions {
         id: review
+        appModel: window.appModel
     }
 
     menuBar: MenuBar {
@@ -29,7 +36,7 @@ ApplicationWindow {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open
-                onTriggered: appModel.choose()
+                onTriggered: window.appModel.choose()
             }
             MenuRow {
                 action: review.create
@@ -38,8 +45,8 @@ ApplicationWindow {
                 objectName: "saveAllAction"
                 text: "Enregistrer dans un dossier…"
                 shortcut: StandardKey.Save
-                enabled: appModel.stage === AppModel.Result
-                onTriggered: appModel.saveAll()
+                enabled: window.appModel.stage === AppModel.Result
+                onTriggered: window.appModel.saveAll()
             }
             MenuSeparator {}
             Action {
@@ -60,20 +67,20 @@ ApplicationWindow {
             id: editMenu
             title: "Édition"
             // Only the review's own edits, and only on its screen.
-            readonly property bool reviewing: appModel.stage === AppModel.Review
+            readonly property bool reviewing: window.appModel.stage === AppModel.Review
             Action {
                 objectName: "undoAction"
-                text: appModel.history.undoText
+                text: window.appModel.history.undoText
                 shortcut: StandardKey.Undo
-                enabled: editMenu.reviewing && appModel.history.canUndo
-                onTriggered: appModel.history.undo()
+                enabled: editMenu.reviewing && window.appModel.history.canUndo
+                onTriggered: window.appModel.history.undo()
             }
             Action {
                 objectName: "redoAction"
-                text: appModel.history.redoText
+                text: window.appModel.history.redoText
                 shortcut: "Ctrl+Shift+Z"
-                enabled: editMenu.reviewing && appModel.history.canRedo
-                onTriggered: appModel.history.redo()
+                enabled: editMenu.reviewing && window.appModel.history.canRedo
+                onTriggered: window.appModel.history.redo()
             }
         }
         FittedMenu {
@@ -110,6 +117,10 @@ ApplicationWindow {
     ContentView {
         anchors.fill: parent
         focus: true
+        appModel: window.appModel
+        updater: window.updater
+        sheetSettings: window.sheetSettings
+        shell: window.shell
         reviewActions: review
     }
 
@@ -130,7 +141,7 @@ ApplicationWindow {
 
         SettingsView {
             id: settingsContent
-            controller: windowSettings
+            controller: window.windowSettings
             closable: false
             visible: settingsWindow.visible
         }

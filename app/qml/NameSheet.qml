@@ -9,9 +9,11 @@ Sheet {
     id: sheet
     objectName: "nameSheet"
 
+    required property AppModel appModel
+
     NameEditor {
         id: editor
-        model: appModel
+        model: sheet.appModel
         onApplied: sheet.close()
         onConfirmChanged: {
             if (confirm)

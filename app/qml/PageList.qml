@@ -10,8 +10,10 @@ ListView {
     id: list
     objectName: "pageList"
 
+    required property AppModel appModel
+
     clip: true
-    model: appModel.pageList
+    model: list.appModel.pageList
     keyNavigationEnabled: true
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
@@ -22,7 +24,7 @@ ListView {
 
     // Rows follow the model's order of pages; the selection is a page index.
     function follow() {
-        const row = appModel.pageList.rowOf(appModel.selection)
+        const row = list.appModel.pageList.rowOf(list.appModel.selection)
         if (row !== currentIndex)
             currentIndex = row
     }
@@ -30,11 +32,11 @@ ListView {
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
-        if (currentItem && currentItem.pageIndex !== appModel.selection)
-            appModel.selection = currentItem.pageIndex
+        if (currentItem && currentItem.pageIndex !== list.appModel.selection)
+            list.appModel.selection = currentItem.pageIndex
     }
     Connections {
-        target: appModel
+        target: list.appModel
         function onSelectionChanged() {
             list.follow()
         }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace folvan {
 
@@ -9,6 +10,8 @@ namespace folvan {
 // "Palette"; the C++ side reads the same values through the static members.
 class Palette : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QColor ink READ ink CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor paper READ paper CONSTANT)

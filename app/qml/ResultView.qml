@@ -9,6 +9,12 @@ Item {
     id: root
     objectName: "resultView"
 
+    required property AppModel appModel
+
+    FileDrag {
+        id: fileDrag
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 24
@@ -40,7 +46,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                model: appModel.outputList
+                model: root.appModel.outputList
                 focus: true
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
@@ -126,7 +132,7 @@ Item {
                 objectName: "resultStatus"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                text: appModel.status !== "" ? appModel.status
+                text: root.appModel.status !== "" ? root.appModel.status
                       : outputs.count + " PDF prêt" + (outputs.count >= 2 ? "s" : "")
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
@@ -134,12 +140,12 @@ Item {
             Button {
                 objectName: "reviewAgainButton"
                 text: "Revoir les pages"
-                onClicked: appModel.stage = AppModel.Review
+                onClicked: root.appModel.stage = AppModel.Review
             }
             Button {
                 objectName: "revealButton"
                 text: "Afficher dans le gestionnaire de fichiers"
-                onClicked: appModel.revealAll()
+                onClicked: root.appModel.revealAll()
             }
             ProminentButton {
                 objectName: "saveAllButton"
@@ -149,7 +155,7 @@ Item {
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: appModel.saveAll()
+                onClicked: root.appModel.saveAll()
             }
         }
     }

@@ -9,10 +9,11 @@ import Folvan
 QtObject {
     id: actions
 
+    required property AppModel appModel
     property Item view: null
     readonly property bool reviewing: view !== null
-    readonly property bool hasPage: reviewing && appModel.hasCurrent
-    readonly property bool discarded: hasPage && appModel.current.kind === "discarded"
+    readonly property bool hasPage: reviewing && actions.appModel.hasCurrent
+    readonly property bool discarded: hasPage && actions.appModel.current.kind === "discarded"
 
     // "Tourner … (Ctrl+L)": a help text with the action's shortcut, for tooltips.
     function help(text, action) {
@@ -38,22 +39,22 @@ QtObject {
         objectName: "turnLeftAction"
         text: "Tourner à gauche"
         shortcut: "Ctrl+L"
-        enabled: actions.hasPage && !appModel.busy
-        onTriggered: appModel.rotate(-90)
+        enabled: actions.hasPage && !actions.appModel.busy
+        onTriggered: actions.appModel.rotate(-90)
     }
     readonly property Action turnRight: Action {
         objectName: "turnRightAction"
         text: "Tourner à droite"
         shortcut: "Ctrl+R"
-        enabled: actions.hasPage && !appModel.busy
-        onTriggered: appModel.rotate(90)
+        enabled: actions.hasPage && !actions.appModel.busy
+        onTriggered: actions.appModel.rotate(90)
     }
     readonly property Action toggleExcluded: Action {
         objectName: "toggleExcludedAction"
         text: actions.discarded ? "Rétablir la page" : "Écarter la page"
         shortcut: "Del"
         enabled: actions.hasPage
-        onTriggered: appModel.toggleExcluded()
+        onTriggered: actions.appModel.toggleExcluded()
     }
     readonly property Action documentMenu: Action {
         objectName: "documentMenuAction"
@@ -80,7 +81,7 @@ QtObject {
         objectName: "createAction"
         text: "Créer les PDF"
         shortcut: "Ctrl+Return"
-        enabled: actions.reviewing && appModel.canGenerate
-        onTriggered: appModel.generate()
+        enabled: actions.reviewing && actions.appModel.canGenerate
+        onTriggered: actions.appModel.generate()
     }
 }

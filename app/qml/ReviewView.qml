@@ -10,14 +10,15 @@ Item {
     id: root
     objectName: "reviewView"
 
+    required property AppModel appModel
     // The review's commands (menus and shortcuts), which this screen carries out.
     required property ReviewActions actions
 
     property bool naming: false
     property bool zoom: false
 
-    readonly property var current: appModel.current
-    readonly property bool hasCurrent: appModel.hasCurrent
+    readonly property var current: root.appModel.current
+    readonly property bool hasCurrent: root.appModel.hasCurrent
     readonly property bool discarded: hasCurrent && current.kind === "discarded"
 
     function previousPage() {
@@ -33,7 +34,7 @@ Item {
         documentMenu.currentIndex = documentMenu.markedIndex()
     }
     function isCurrentType(name) {
-        return hasCurrent && current.type !== "" && current.type.toLowerCase() === name.toLowerCase()
+        return root.hasCurrent && root.appModel.sameDocument(root.current.type, name)
     }
     function rename() {
         naming = true
@@ -43,12 +44,12 @@ Item {
     }
 
     Component.onCompleted: {
-        actions.view = root
+        root.actions.view = root
         pageList.forceActiveFocus()
     }
     Component.onDestruction: {
-        if (actions.view === root)
-            actions.view = null
+        if (root.actions.view === root)
+            root.actions.view = null
     }
 
     ColumnLayout {
@@ -83,19 +84,19 @@ Item {
                     id: vehicleField
                     objectName: "vehicleField"
                     Layout.fillWidth: true
-                    text: appModel.vehicle
+                    text: root.appModel.vehicle
                     placeholderText: "Numéro, marque et immatriculation"
                     Accessible.name: "Nom commun"
                     Accessible.description: placeholderText
                     font.pixelSize: Theme.body
                     font.bold: true
-                    onTextEdited: appModel.vehicle = text
+                    onTextEdited: root.appModel.vehicle = text
                     Keys.onReturnPressed: pageList.forceActiveFocus()
                     Keys.onEnterPressed: pageList.forceActiveFocus()
                 }
                 Label {
                     objectName: "sourceLine"
-                    text: "Source · " + appModel.sourceName
+                    text: "Source · " + root.appModel.sourceName
                     font.pixelSize: Theme.caption
                     color: Theme.secondaryText
                 }
@@ -128,6 +129,7 @@ Item {
                     }
                     PageList {
                         id: pageList
+                        appModel: root.appModel
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                     }
@@ -164,7 +166,7 @@ Item {
                             objectName: "rotateLeftButton"
                             help: "Tourner la page d’un quart de tour vers la gauche"
                             keys: KeyNames.text(root.actions.turnLeft.shortcut)
-                            enabled: !appModel.busy
+                            enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: false
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
@@ -175,7 +177,7 @@ Item {
                             objectName: "rotateRightButton"
                             help: "Tourner la page d’un quart de tour vers la droite (deux fois pour la retourner)"
                             keys: KeyNames.text(root.actions.turnRight.shortcut)
-                            enabled: !appModel.busy
+                            enabled: !root.appModel.busy
                             contentItem: RotateIcon {
                                 clockwise: true
                                 color: parent.enabled ? Theme.text : Theme.secondaryText
@@ -271,34 +273,34 @@ Item {
                                 // The document types, a separator, the other names already given,
                                 // a separator and the name sheet; the current page's document ticked.
                                 Instantiator {
-                                    model: appModel.documentTypes
+                                    model: root.appModel.documentTypes
                                     delegate: MenuRow {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
                                         marked: root.isCurrentType(modelData)
-                                        onTriggered: appModel.setType(modelData, false)
+                                        onTriggered: root.appModel.setType(modelData, false)
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(index, object)
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
                                 MenuSeparator {
                                     objectName: "ownNamesSeparator"
-                                    visible: appModel.ownDocumentNames.length > 0
+                                    visible: root.appModel.ownDocumentNames.length > 0
                                     height: visible ? implicitHeight : 0
                                 }
                                 Instantiator {
                                     id: ownNames
-                                    model: appModel.ownDocumentNames
+                                    model: root.appModel.ownDocumentNames
                                     delegate: MenuRow {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
                                         marked: root.isCurrentType(modelData)
-                                        onTriggered: appModel.setType(modelData, false)
+                                        onTriggered: root.appModel.setType(modelData, false)
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(
-                                                       appModel.documentTypes.length + 1 + index, object)
+                                                       root.appModel.documentTypes.length + 1 + index, object)
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
                                 MenuSeparator {}
@@ -343,22 +345,22 @@ Item {
                 objectName: "footerText"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                text: appModel.status !== "" ? appModel.status : appModel.summary
+                text: root.appModel.status !== "" ? root.appModel.status : root.appModel.summary
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }
             ProminentButton {
                 objectName: "createButton"
-                enabled: appModel.canGenerate
-                text: appModel.documentCount === 1 ? "Créer le PDF"
-                      : appModel.documentCount >= 2 ? "Créer les " + appModel.documentCount + " PDF"
+                enabled: root.appModel.canGenerate
+                text: root.appModel.documentCount === 1 ? "Créer le PDF"
+                      : root.appModel.documentCount >= 2 ? "Créer les " + root.appModel.documentCount + " PDF"
                       : "Créer les PDF"
                 ToolTip.text: root.actions.help(text, root.actions.create)
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: appModel.generate()
+                onClicked: root.appModel.generate()
             }
         }
     }
@@ -367,6 +369,7 @@ Item {
         objectName: "nameSheetLoader"
         active: root.naming
         sourceComponent: NameSheet {
+            appModel: root.appModel
             onClosed: {
                 root.naming = false
                 pageList.forceActiveFocus()

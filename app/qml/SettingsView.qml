@@ -10,7 +10,7 @@ Item {
     id: root
     objectName: "settingsView"
 
-    required property var controller
+    required property SettingsController controller
     property bool closable: false
     property bool confirmClear: false
     signal dismiss

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace folvan {
 
@@ -9,6 +10,8 @@ namespace folvan {
 // as the singleton "Theme".
 class Theme : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(int body READ body CONSTANT)
     Q_PROPERTY(int callout READ callout CONSTANT)
     Q_PROPERTY(int caption READ caption CONSTANT)

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <filesystem>
 #include <system_error>
 
 namespace folvan::BundleSwap {
@@ -17,40 +16,52 @@ fs::path toPath(const QString& path) {
 
 } // namespace
 
-bool replace(const QString& bundle, const QString& replacement, const Fault& fault) {
-    const auto allowed = [&fault](Step step) { return !fault || fault(step); };
+bool Steps::run(Step step, const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    switch (step) {
+    case Step::stage:
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+        break;
+    case Step::retire:
+    case Step::install:
+        fs::rename(from, to, error);
+        break;
+    case Step::discard:
+        fs::remove_all(from, error);
+        break;
+    }
+    return !error;
+}
+
+bool replace(const QString& bundle, const QString& replacement, Steps& steps) {
     const QFileInfo info(bundle);
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const fs::path current = toPath(info.absoluteFilePath());
     const fs::path staged = toPath(info.absoluteFilePath() + QStringLiteral(".new-") + uuid);
     const fs::path retired = toPath(info.absoluteFilePath() + QStringLiteral(".old-") + uuid);
     std::error_code error;
-    const auto copy = [&error](const fs::path& from, const fs::path& to) {
-        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-        return !error;
-    };
-    const auto rename = [&error](const fs::path& from, const fs::path& to) {
-        fs::rename(from, to, error);
-        return !error;
-    };
 
-    if (!allowed(Step::stage) || !copy(toPath(replacement), staged)) {
+    if (!steps.run(Step::stage, toPath(replacement), staged)) {
         fs::remove_all(staged, error);
         return false;
     }
-    if (!allowed(Step::retire) || !rename(current, retired)) {
+    if (!steps.run(Step::retire, current, retired)) {
         fs::remove_all(staged, error);
         return false;
     }
-    if (!allowed(Step::install) || !rename(staged, current)) {
+    if (!steps.run(Step::install, staged, current)) {
         // Nothing has touched the retired folder: renaming it back restores the old bundle.
-        rename(retired, current);
+        fs::rename(retired, current, error);
         fs::remove_all(staged, error);
         return false;
     }
-    if (allowed(Step::discard))
-        fs::remove_all(retired, error);
+    steps.run(Step::discard, retired, {});
     return true;
+}
+
+bool replace(const QString& bundle, const QString& replacement) {
+    Steps steps;
+    return replace(bundle, replacement, steps);
 }
 
 } // namespace folvan::BundleSwap

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <filesystem>
 
 namespace folvan::BundleSwap {
 
@@ -13,14 +13,21 @@ enum class Step {
     discard, // remove the retired bundle
 };
 
-// Called before each step; answering false makes that step fail as a file error would. Only tests
-// pass one.
-using Fault = std::function<bool(Step)>;
+// Carries out the steps on the file system. Another may stand in for it, to make a step fail as a
+// file error would.
+class Steps {
+  public:
+    virtual ~Steps() = default;
+    // One step from `from` to `to` (discard: `from` alone); true when it was done.
+    virtual bool run(Step step, const std::filesystem::path& from, const std::filesystem::path& to);
+};
 
 // Puts a copy of the folder `replacement` in place of the folder `bundle`. True when the new bundle
 // is in place. When false, the folder at `bundle` is the old one, untouched, and no staged copy is
 // left beside it. Once the new bundle is in place, failing to remove the old one does not undo the
 // replacement (the removal may have deleted part of it): the retired folder is left behind.
-bool replace(const QString& bundle, const QString& replacement, const Fault& fault = {});
+bool replace(const QString& bundle, const QString& replacement, Steps& steps);
+// The same with the file system's own steps.
+bool replace(const QString& bundle, const QString& replacement);
 
 } // namespace folvan::BundleSwap

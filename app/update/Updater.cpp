@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -104,11 +103,11 @@ class WorkFolder {
 } // namespace
 
 Updater::Setup Updater::Setup::running(const QString& version) {
-    return Setup{version, QCoreApplication::applicationDirPath(), Updater::feed(), QDir::tempPath(), {}, {}};
+    return Setup{version, QCoreApplication::applicationDirPath(), Updater::feed(), QDir::tempPath(), nullptr};
 }
 
 Updater::Updater(Setup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_network(new QNetworkAccessManager(this)) {}
+    : UpdateNotice(parent), m_setup(std::move(setup)), m_network(new QNetworkAccessManager(this)) {}
 
 Updater::~Updater() = default;
 
@@ -157,11 +156,6 @@ QNetworkRequest Updater::request(const QUrl& url) const {
     request.setTransferTimeout(transferTimeout);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (!m_setup.trusted.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(m_setup.trusted);
-        request.setSslConfiguration(ssl);
-    }
     return request;
 }
 
@@ -181,8 +175,8 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
 
     const QFileInfo bundle(m_setup.bundle);
     if (!QFileInfo(bundle.absolutePath()).isWritable() || !bundle.isWritable()) {
-        setMessage(QStringLiteral("Folvan ") + release->version + QStringLiteral(" est disponible."),
-                   *location);
+        setNotice(QStringLiteral("Folvan ") + release->version + QStringLiteral(" est disponible."),
+                  *location);
         return end();
     }
     QNetworkReply* download = m_network->get(request(*location));
@@ -196,9 +190,9 @@ void Updater::readArchive(QNetworkReply* reply, const Release& release) {
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
         install(reply->readAll(), release)) {
         m_installed = release.version;
-        setMessage(QStringLiteral("Folvan ") + release.version +
-                       QStringLiteral(" est installé. Il sera utilisé au prochain lancement."),
-                   QUrl());
+        setNotice(QStringLiteral("Folvan ") + release.version +
+                      QStringLiteral(" est installé. Il sera utilisé au prochain lancement."),
+                  QUrl());
     }
     end();
 }
@@ -214,18 +208,8 @@ bool Updater::install(const QByteArray& archive, const Release& release) {
     const QFileInfo info(unpacked);
     if (!info.isDir() || info.isSymLink() || bundleVersion(unpacked) != release.version)
         return false;
-    return BundleSwap::replace(m_setup.bundle, unpacked, m_setup.fault);
-}
-
-void Updater::setMessage(const QString& message, const QUrl& link) {
-    if (message != m_message) {
-        m_message = message;
-        emit messageChanged();
-    }
-    if (link != m_link) {
-        m_link = link;
-        emit linkChanged();
-    }
+    return m_setup.steps ? BundleSwap::replace(m_setup.bundle, unpacked, *m_setup.steps)
+                         : BundleSwap::replace(m_setup.bundle, unpacked);
 }
 
 void Updater::end() {

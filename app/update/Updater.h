@@ -1,10 +1,9 @@
 #pragma once
 
 #include "update/BundleSwap.h"
+#include "update/UpdateNotice.h"
 
-#include <QList>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -19,14 +18,8 @@ namespace folvan {
 // newer release is downloaded, verified and put in place of the application's bundle for the next
 // launch, or announced with a download link when the bundle cannot be replaced. Lives on the main
 // thread; a check never blocks it. Failures are silent and leave everything as it was.
-class Updater : public QObject {
+class Updater : public UpdateNotice {
     Q_OBJECT
-    // Text about an update for the window's banner; "" when there is none.
-    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-    // Download link shown with the message; empty when there is none.
-    Q_PROPERTY(QUrl link READ link NOTIFY linkChanged)
-    // Whether there is a message to show.
-    Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY messageChanged)
 
   public:
     // The feed's manifest.
@@ -43,10 +36,8 @@ class Updater : public QObject {
         QString bundle;  // the running application's folder; only a folder ending in ".app" updates
         QUrl feed;       // the manifest's location
         QString temp;    // where work folders are made
-        // Certificate authorities trusted besides the system's. Tests only: the application trusts
-        // the system's authorities alone.
-        QList<QSslCertificate> trusted;
-        BundleSwap::Fault fault; // tests only: makes a step of the bundle's replacement fail
+        // What carries out the bundle's replacement; null: the file system's own steps.
+        BundleSwap::Steps* steps = nullptr;
 
         // The running program of this version ("" when unknown): its folder is the bundle.
         static Setup running(const QString& version);
@@ -55,12 +46,8 @@ class Updater : public QObject {
     explicit Updater(Setup setup, QObject* parent = nullptr);
     ~Updater() override;
 
-    QString message() const { return m_message; }
-    QUrl link() const { return m_link; }
-    bool hasMessage() const { return !m_message.isEmpty(); }
-
     // Begins the checks: one at once, then one every four hours. Only the first call counts.
-    Q_INVOKABLE void start();
+    void start() override;
     // One complete check, download and installation included. Returns at once; finished() tells
     // when a check that started has ended. Does nothing while another check runs.
     Q_INVOKABLE void check();
@@ -71,8 +58,6 @@ class Updater : public QObject {
     static QUrl feed();
 
   signals:
-    void messageChanged();
-    void linkChanged();
     void finished();
 
   private:
@@ -80,12 +65,9 @@ class Updater : public QObject {
     void readManifest(QNetworkReply* reply, const QString& running);
     void readArchive(QNetworkReply* reply, const Release& release);
     bool install(const QByteArray& archive, const Release& release);
-    void setMessage(const QString& message, const QUrl& link);
     void end();
 
     Setup m_setup;
-    QString m_message;
-    QUrl m_link;
     QString m_installed;
     QTimer* m_timer = nullptr;
     bool m_running = false;

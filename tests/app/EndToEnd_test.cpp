@@ -1,7 +1,7 @@
-// The whole application in a real window: `folvan` started on a generated scan under Xvfb, driven
-// through its automation hook (keys and clicks on the screens), then the files on disk and the
-// corrections log are checked. With FOLVAN_SCREENSHOTS set to a folder, the same run also takes
-// the screenshots of the home, review, name sheet, result and settings screens.
+// The whole application in a real window: `folvan_scripted` (the application as folvan runs it)
+// started on a generated scan under Xvfb, driven by its script (keys and clicks on the screens),
+// then the files on disk and the corrections log are checked. With FOLVAN_SCREENSHOTS set to a folder, the
+// same run also takes the screenshots of the home, review, name sheet, result and settings screens.
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
@@ -32,7 +32,7 @@ QString folvanBinary() {
     const QString configured = qEnvironmentVariable("FOLVAN_BINARY");
     if (!configured.isEmpty())
         return configured;
-    return QDir(QCoreApplication::applicationDirPath()).filePath("../app/folvan");
+    return QDir(QCoreApplication::applicationDirPath()).filePath("folvan_scripted");
 }
 
 QImage sample(const QString& type, double dpi) {

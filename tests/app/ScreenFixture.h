@@ -2,11 +2,12 @@
 
 // A loaded main window over a model, on the offscreen platform, for the screens' tests.
 
-#include "ItemFinder.h"
-#include "ScriptedPanels.h"
 #include "Shell.h"
+#include "app/automation/ItemFinder.h"
+#include "app/automation/ScriptedPanels.h"
 #include "platform/Appearance.h"
 #include "support/PrintQt.h"
+#include "update/UpdateNotice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,13 +57,22 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
     return true;
 }
 
+// The update banner's source, driven by the test.
+class FakeUpdates : public UpdateNotice {
+  public:
+    void announce(const QString& message, const QUrl& link) { setNotice(message, link); }
+    void start() override { ++starts; }
+
+    int starts = 0;
+};
+
 class ScreenFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ensureApplication();
         ASSERT_TRUE(logDir.isValid());
         panels = std::make_unique<ScriptedPanels>(answers());
-        shell = std::make_unique<Shell>(*panels, logDir.path(), QStringLiteral("1.2.3"));
+        shell = std::make_unique<Shell>(*panels, updater, logDir.path(), QStringLiteral("1.2.3"));
         ASSERT_TRUE(shell->load());
         window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
@@ -135,6 +145,7 @@ class ScreenFixture : public ::testing::Test {
     static void settle() { QTest::qWait(30); }
 
     QTemporaryDir logDir;
+    FakeUpdates updater;
     std::unique_ptr<ScriptedPanels> panels;
     std::unique_ptr<Shell> shell;
 };

@@ -1,5 +1,6 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/RecognitionError.h>
+#include <FolvanCore/Stopped.h>
 
 #include "support/PageStatePrinter.h"
 #include "support/SampleScan.h"
@@ -138,6 +139,26 @@ TEST_F(DossierScanTest, VersosAndCertificateBacksTheSameOnOneOrTwoThreads) {
                                {"", true, 0, false}});
     EXPECT_EQ(reports, 6);
     EXPECT_EQ(dossier.scan({}, 1), concurrent);
+}
+
+TEST_F(DossierScanTest, StoppedScanLeavesTheDossierAsItWas) {
+    const Dossier dossier(write("arret.pdf", imagePdf({page("Facture", 0, 0, 1), page("Kbis", 0, 0, 2),
+                                                       page("Facture", 0, 0, 3), page("Kbis", 0, 0, 4)},
+                                                      dpi)));
+    for (int threads : {1, 2}) {
+        std::stop_source source;
+        EXPECT_THROW(dossier.scan(
+                         [&](int done, int) {
+                             if (done == 2)
+                                 source.request_stop();
+                         },
+                         threads, source.get_token()),
+                     Stopped);
+    }
+    expectRecords(dossier.scan({}, 2), {{"Facture", false, 0, false},
+                                        {"Kbis", false, 0, false},
+                                        {"Facture (2)", false, 0, false},
+                                        {"Kbis (2)", false, 0, false}});
 }
 
 TEST_F(DossierScanTest, OnePageScanReportsOnce) {

@@ -115,6 +115,14 @@ TEST(Naming, NextAndMerged) {
     EXPECT_EQ(Naming::next(QStringLiteral("KBIS"), {QStringLiteral("kbis"), QStringLiteral("KBIS (3)")}),
               QStringLiteral("KBIS (2)"));
 
+    // Folded, not lowered: a final sigma and a capital sigma are one letter.
+    EXPECT_EQ(Naming::next(QStringLiteral("FACTURE ΑΣ"), {QStringLiteral("Facture ας")}),
+              QStringLiteral("FACTURE ΑΣ (2)"));
+    EXPECT_EQ(Naming::documentKey(QStringLiteral("Facture ας")),
+              Naming::documentKey(QStringLiteral("FACTURE ΑΣ")));
+    EXPECT_NE(Naming::documentKey(QStringLiteral("Facture")),
+              Naming::documentKey(QStringLiteral("Facture (2)")));
+
     EXPECT_TRUE(Naming::merged(QStringLiteral("Carte grise")));
     EXPECT_TRUE(Naming::merged(QStringLiteral("CARTE GRISE")));
     EXPECT_FALSE(Naming::merged(QStringLiteral("Carte grise (2)")));

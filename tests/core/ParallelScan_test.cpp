@@ -1,5 +1,7 @@
+#include <FolvanCore/Stopped.h>
 #include <FolvanCore/internal/ParallelScan.h>
 #include <FolvanCore/internal/ScanRules.h>
+#include <FolvanCore/internal/StopRequest.h>
 #include <support/PageStatePrinter.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <numeric>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 using namespace folvan;
@@ -180,4 +183,89 @@ TEST(ParallelScan, WorkerCount) {
     EXPECT_EQ(ParallelScan::workers(4, 0), 1);
     EXPECT_EQ(ParallelScan::workers(0, 1000),
               static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+TEST(ParallelScan, StopRequestEndsTheScanBetweenPages) {
+    for (int threads : {1, 3}) {
+        // Requested before the scan: nothing is analysed.
+        FakeScan before(5, 20);
+        std::stop_source early;
+        early.request_stop();
+        ParallelScan::Steps steps = before.steps();
+        steps.stop = early.get_token();
+        EXPECT_THROW(ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
+        for (size_t i = 0; i < 20; ++i)
+            EXPECT_EQ(before.analysed[i], 0);
+
+        // Requested while page 5 is reported: the workers start no further page (but the ones they
+        // had taken just before).
+        FakeScan fake(5, 40);
+        std::stop_source source;
+        steps = fake.steps();
+        steps.stop = source.get_token();
+        std::atomic<int> started = 0;
+        steps.analyse = [&, analyse = steps.analyse](int index) {
+            ++started;
+            return analyse(index);
+        };
+        int reports = 0;
+        int startedAtRequest = 0;
+        EXPECT_THROW(ParallelScan::run(
+                         steps,
+                         [&](int done, int) {
+                             ++reports;
+                             if (done == 5) {
+                                 startedAtRequest = started;
+                                 source.request_stop();
+                             }
+                         },
+                         threads),
+                     Stopped)
+            << "threads " << threads;
+        EXPECT_EQ(reports, 5);
+        EXPECT_LE(started, startedAtRequest + threads) << "threads " << threads;
+    }
+}
+
+TEST(ParallelScan, RunningStepsSeeTheStopRequest) {
+    // Every analysis waits for the stop request through the thread's scope: the scan only ends because
+    // the running steps see it, whoever requests it.
+    for (int threads : {1, 2}) {
+        std::stop_source source;
+        std::atomic<int> started = 0;
+        ParallelScan::Steps steps;
+        steps.count = 8;
+        steps.stop = source.get_token();
+        steps.analyse = [&](int) -> std::optional<Analysis> {
+            ++started;
+            const std::stop_token stop = internal::StopScope::current();
+            for (int i = 0; i < 20000 && !stop.stop_requested(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return Analysis{false, 0, 0, "Facture"};
+        };
+        steps.showThrough = [](int) { return false; };
+        std::thread requester([&] {
+            while (started < threads)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            source.request_stop();
+        });
+        EXPECT_THROW(ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
+        requester.join();
+        EXPECT_EQ(started, threads);
+        EXPECT_FALSE(internal::StopScope::current().stop_possible()) << "the scope ends with the scan";
+    }
+}
+
+TEST(ParallelScan, WorkersAlreadyStartedStopWhenAThreadCannotStart) {
+    FakeScan fake(2, 10);
+    ParallelScan::Steps steps = fake.steps();
+    std::vector<std::thread> started;
+    steps.startThread = [&](std::function<void()> task) {
+        if (!started.empty())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        started.emplace_back(std::move(task));
+    };
+    EXPECT_THROW(ParallelScan::run(steps, {}, 3), std::system_error);
+    ASSERT_EQ(started.size(), 1u);
+    started.front().join(); // returns: the worker left the pool before the scan did
 }

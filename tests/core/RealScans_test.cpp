@@ -18,16 +18,9 @@ namespace {
 
 class RealScans : public ::testing::TestWithParam<const char*> {};
 
-} // namespace
-
-// Scans as offices make them: punched, shadowed, stapled and creased versos are blank; pages with
-// those marks or with one small thing on them are not; headings printed white on a dark band or read
-// with a letter wrong still name the document. Each page alone in a PDF, two analysed at a time.
-TEST_P(RealScans, EveryVerdictRight) {
-    const std::vector<RealScanPage> pages = folvan::testing::realScanGroup(QString::fromLatin1(GetParam()));
-    ASSERT_FALSE(pages.empty());
+// Each page alone in a PDF, two analysed at a time.
+std::vector<Analysis> analyseEach(const std::vector<RealScanPage>& pages) {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     std::vector<Analysis> verdicts(pages.size());
     std::atomic<std::size_t> next = 0;
     auto work = [&] {
@@ -42,6 +35,18 @@ TEST_P(RealScans, EveryVerdictRight) {
     std::thread helper(work);
     work();
     helper.join();
+    return verdicts;
+}
+
+} // namespace
+
+// Scans as offices make them: punched, shadowed, stapled and creased versos are blank; pages with
+// those marks or with one small thing on them are not; headings printed white on a dark band or read
+// with a letter wrong still name the document.
+TEST_P(RealScans, EveryVerdictRight) {
+    const std::vector<RealScanPage> pages = folvan::testing::realScanGroup(QString::fromLatin1(GetParam()));
+    ASSERT_FALSE(pages.empty());
+    const std::vector<Analysis> verdicts = analyseEach(pages);
 
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const RealScanPage& expected = pages[i];
@@ -57,6 +62,19 @@ TEST_P(RealScans, EveryVerdictRight) {
             EXPECT_EQ(got.rotation, expected.rotation);
         }
     }
+}
+
+// A phone photo so blurred that the first reading makes its heading out in neither candidate rotation:
+// the second reading of the candidates names it, in the right rotation.
+TEST(RealScansPhoto, BlurredHeadingIsNamedByTheSecondReading) {
+    std::vector<RealScanPage> pages;
+    for (RealScanPage& page : folvan::testing::realScanGroup(QStringLiteral("photo")))
+        if (page.description.startsWith(QStringLiteral("Kbis photo 680 px, blur 1,")))
+            pages.push_back(std::move(page));
+    ASSERT_EQ(pages.size(), 1u);
+    const Analysis got = analyseEach(pages).front();
+    EXPECT_EQ(got.type, pages.front().type);
+    EXPECT_EQ(got.rotation, pages.front().rotation);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace folvan {
@@ -36,9 +37,10 @@ class Dossier {
     QImage image(const PageState& state, double longEdge) const;
 
     // Analyses every page; progress(n, total) is called once per page, in page order.
-    // threads = 0 uses one worker per core.
-    std::vector<PageState> scan(const std::function<void(int done, int total)>& progress,
-                                int threads = 0) const;
+    // threads = 0 uses one worker per core. Once `stop` is requested the pages being read end early and
+    // the scan throws Stopped, leaving the dossier as it was.
+    std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0,
+                                std::stop_token stop = {}) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     // Every page carries its words as invisible text unless text.enabled is false; the pages not

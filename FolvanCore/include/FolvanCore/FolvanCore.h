@@ -23,5 +23,6 @@
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
 #include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/Stopped.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/TextLayer.h"

@@ -13,28 +13,6 @@ using namespace folvan::testing;
 
 namespace {
 
-// What the update banner reads of the updater.
-class FakeUpdater : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString message MEMBER message NOTIFY changed)
-    Q_PROPERTY(QUrl link MEMBER link NOTIFY changed)
-
-  public:
-    void announce(const QString& text, const QUrl& address) {
-        message = text;
-        link = address;
-        emit changed();
-    }
-    Q_INVOKABLE void start() { ++starts; }
-
-    QString message;
-    QUrl link;
-    int starts = 0;
-
-  signals:
-    void changed();
-};
-
 std::vector<PageState> twoPages() {
     return {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", true, true, 0, 0)};
 }
@@ -152,8 +130,6 @@ TEST_F(MainWindow, ErrorAlertShowsTheMessageAndDismissingClearsIt) {
 }
 
 TEST_F(MainWindow, UpdateBannerShowsTheMessageAndTheLinkOnlyWhenThereIsOne) {
-    FakeUpdater updater;
-    shell->setUpdater(&updater);
     settle();
     EXPECT_FALSE(shown("updateBanner"));
 
@@ -174,7 +150,6 @@ TEST_F(MainWindow, UpdateBannerShowsTheMessageAndTheLinkOnlyWhenThereIsOne) {
 
     shell->launch();
     EXPECT_EQ(updater.starts, 1);
-    shell->setUpdater(nullptr);
 }
 
 TEST_F(MainWindow, DropOpensTheFirstFileWhenItIsAPdf) {
@@ -212,8 +187,6 @@ TEST_F(MainWindow, OutlineShowsOnlyWhileADragHovers) {
 }
 
 TEST_F(MainWindow, FileOpenedFromTheDesktopBeforeTheWindowOpensAfterTheLaunchHook) {
-    FakeUpdater updater;
-    shell->setUpdater(&updater);
     shell->openFiles({"/tmp/notes.txt", "/tmp/12 DUPONT.pdf", "/tmp/other.pdf"});
     EXPECT_FALSE(model().busy()) << "parked until the launch hook";
     shell->launch();
@@ -225,7 +198,6 @@ TEST_F(MainWindow, FileOpenedFromTheDesktopBeforeTheWindowOpensAfterTheLaunchHoo
     EXPECT_EQ(model().progressText(), "12 DUPONT.pdf");
     waitUntil([&] { return !model().busy(); });
     model().setError({});
-    shell->setUpdater(nullptr);
 }
 
 TEST_F(MainWindow, MenuCommandOpensThePanelFromAnyScreen) {
@@ -234,5 +206,3 @@ TEST_F(MainWindow, MenuCommandOpensThePanelFromAnyScreen) {
     EXPECT_EQ(model().stage(), AppModel::Stage::Home);
     EXPECT_FALSE(model().busy());
 }
-
-#include "MainWindow_test.moc"

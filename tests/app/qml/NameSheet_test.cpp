@@ -118,6 +118,20 @@ TEST_F(NameSheet, NameOfAnotherKeptPageAsksTheMergeQuestion) {
     EXPECT_EQ(types(model()), (std::vector<QString>{"Facture", "FACTURE"}));
 }
 
+TEST_F(NameSheet, NamesEqualOnceCaseFoldedAreOneDocument) {
+    // Lowered, "ας" and "ΑΣ" differ ("ας" / "ασ"); folded, they are the same document.
+    openOn({page(0, QStringLiteral("Facture ας")), page(1, "Kbis")}, 1);
+    EXPECT_EQ(model().documentCount(), 2);
+    typeName(QStringLiteral("FACTURE ΑΣ"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return questionShown(); }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
+    EXPECT_EQ(types(model()),
+              (std::vector<QString>{QStringLiteral("Facture ας"), QStringLiteral("FACTURE ΑΣ")}));
+    EXPECT_EQ(model().documentCount(), 1);
+}
+
 TEST_F(NameSheet, WhenTheQuestionIsAsked) {
     struct Case {
         const char* name;

@@ -13,6 +13,18 @@ using folvan::test::writeFile;
 
 namespace {
 
+// The file system's steps, except one that fails as a file error would.
+class FailingStep : public folvan::BundleSwap::Steps {
+  public:
+    explicit FailingStep(Step failing) : m_failing(failing) {}
+    bool run(Step step, const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return step != m_failing && Steps::run(step, from, to);
+    }
+
+  private:
+    Step m_failing;
+};
+
 class BundleSwapTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -50,8 +62,8 @@ TEST_F(BundleSwapTest, PutsACopyInPlaceAndLeavesNothingBeside) {
 TEST_F(BundleSwapTest, AFailedStepLeavesTheOldBundleExactly) {
     for (const Step failing : {Step::stage, Step::retire, Step::install}) {
         SCOPED_TRACE(static_cast<int>(failing));
-        EXPECT_FALSE(
-            folvan::BundleSwap::replace(m_bundle, m_new, [failing](Step step) { return step != failing; }));
+        FailingStep steps(failing);
+        EXPECT_FALSE(folvan::BundleSwap::replace(m_bundle, m_new, steps));
         EXPECT_EQ(apps(), m_before);
     }
 }
@@ -62,8 +74,8 @@ TEST_F(BundleSwapTest, AMissingReplacementLeavesTheOldBundle) {
 }
 
 TEST_F(BundleSwapTest, FailingToRemoveTheOldBundleKeepsTheNewOne) {
-    EXPECT_TRUE(
-        folvan::BundleSwap::replace(m_bundle, m_new, [](Step step) { return step != Step::discard; }));
+    FailingStep steps(Step::discard);
+    EXPECT_TRUE(folvan::BundleSwap::replace(m_bundle, m_new, steps));
     const QMap<QString, QString> tree = apps();
     EXPECT_EQ(tree.value("Folvan.app/Info.json"), "file 644: new info");
     const QStringList beside = QDir(m_dir.filePath("apps")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -38,8 +38,8 @@ QCoreApplication& application() {
     return app;
 }
 
-// A self-signed certificate for 127.0.0.1, made for this run and trusted by the updaters under test
-// only.
+// A self-signed certificate for 127.0.0.1, made for this run and trusted by this test program only
+// (see trustCredentials).
 struct Credentials {
     QSslCertificate certificate;
     QSslKey key;
@@ -62,6 +62,18 @@ const Credentials& credentials() {
         return Credentials{QSslCertificate(certificateFile.readAll()), QSslKey(keyFile.readAll(), QSsl::Ec)};
     }();
     return made;
+}
+
+// Adds the certificate to the authorities every connection of this program trusts, the updaters'
+// included; the application itself trusts the system's alone.
+void trustCredentials() {
+    static const bool trusted = [] {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificate(credentials().certificate);
+        QSslConfiguration::setDefaultConfiguration(ssl);
+        return true;
+    }();
+    (void)trusted;
 }
 
 // A web server on 127.0.0.1, HTTPS unless told, answering GET requests from a table of paths; one
@@ -213,6 +225,7 @@ class UpdaterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(credentials().certificate.isNull()) << "openssl could not make a certificate";
+        trustCredentials();
         ASSERT_TRUE(m_dir.isValid());
         m_bundle = m_dir.filePath("apps/Folvan.app");
         m_temp = m_dir.filePath("tmp");
@@ -223,8 +236,7 @@ class UpdaterTest : public ::testing::Test {
     }
 
     Updater::Setup setup() const {
-        return Updater::Setup{
-            "0.1.0", m_bundle, QUrl(m_server.url(feedPath)), m_temp, {credentials().certificate}, {}};
+        return Updater::Setup{"0.1.0", m_bundle, QUrl(m_server.url(feedPath)), m_temp, nullptr};
     }
 
     // Serves `archive` at archivePath and a manifest for it (digest as computed unless given).
@@ -464,16 +476,21 @@ TEST_F(UpdaterTest, ArchiveNotServedInstallsNothing) {
 
 TEST_F(UpdaterTest, FailedReplacementLeavesTheOldBundleAndTriesAgainLater) {
     offer("0.2.0", release("0.2.0"));
-    bool fail = true;
+    // The file system's steps, but installing fails while `fail` holds.
+    struct FailingInstall : folvan::BundleSwap::Steps {
+        bool fail = true;
+        bool run(folvan::BundleSwap::Step step, const std::filesystem::path& from,
+                 const std::filesystem::path& to) override {
+            return !(fail && step == folvan::BundleSwap::Step::install) && Steps::run(step, from, to);
+        }
+    } steps;
     Updater::Setup failing = setup();
-    failing.fault = [&fail](folvan::BundleSwap::Step step) {
-        return !(fail && step == folvan::BundleSwap::Step::install);
-    };
+    failing.steps = &steps;
     Updater updater(failing);
     check(updater);
     expectUntouched(updater);
 
-    fail = false;
+    steps.fail = false;
     check(updater);
     EXPECT_EQ(m_server.hits(archivePath), 2);
     EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");

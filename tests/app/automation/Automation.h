@@ -14,9 +14,9 @@ class QWindow;
 
 namespace folvan {
 
-// The test hook behind end-to-end runs and screenshots: when FOLVAN_AUTOMATION names a JSON
-// script, the application plays its steps on the real window as a user would (keys, clicks),
-// waits on the model's stage and jobs, takes screenshots, then quits. Not used otherwise.
+// What drives folvan_scripted for end-to-end runs and screenshots: the JSON script that
+// FOLVAN_AUTOMATION names is played on the real window as a user would (keys, clicks), waiting on
+// the model's stage and jobs and taking screenshots, then the application quits.
 //
 // Script: {"panels": {...answers, see ScriptedPanels}, "steps": [step, ...]}. Steps, each an
 // object with one of these keys (plus "timeout" in seconds, default 180):
@@ -38,7 +38,7 @@ class Automation : public QObject {
     Automation(QJsonObject script, QQuickWindow* window, QObject* model, QObject* parent = nullptr);
 
     static QString variable() { return QStringLiteral("FOLVAN_AUTOMATION"); }
-    // The script named by the environment, or nothing when the hook is off. Exits the process
+    // The script named by the environment, or nothing when none is named. Exits the process
     // with a message when the file cannot be read.
     static std::optional<QJsonObject> fromEnvironment();
 

@@ -1,4 +1,4 @@
-#include "ScriptedPanels.h"
+#include "app/automation/ScriptedPanels.h"
 
 #include <utility>
 

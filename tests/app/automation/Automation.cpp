@@ -1,6 +1,6 @@
-#include "Automation.h"
+#include "app/automation/Automation.h"
 
-#include "ItemFinder.h"
+#include "app/automation/ItemFinder.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ItemFinder.h"
+#include "app/automation/ItemFinder.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

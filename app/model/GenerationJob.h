@@ -1,0 +1,32 @@
+#pragma once
+
+#include <FolvanCore/Dossier.h>
+#include <FolvanCore/OutputPdf.h>
+#include <FolvanCore/PageState.h>
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace folvan {
+
+// Writing one PDF per document into a new folder, on a worker, then logging the new corrections.
+// A log that cannot be written never spoils a generation.
+struct GenerationJob {
+    struct Outcome {
+        std::vector<OutputPdf> outputs;
+        std::optional<QString> failure;
+    };
+
+    std::shared_ptr<Dossier> dossier;
+    std::vector<PageState> pages;
+    QString vehicle;   // trimmed
+    QString folder;    // made by the job
+    QString version;   // logged with the corrections
+    QString logFolder; // where the corrections log lives
+
+    Outcome operator()() const;
+};
+
+} // namespace folvan
