@@ -17,7 +17,7 @@ GenerationJob::Outcome GenerationJob::operator()() const {
                                   .arg(QDir::toNativeSeparators(folder));
             return outcome;
         }
-        outcome.outputs = dossier->generate(pages, vehicle, folder);
+        outcome.outputs = dossier->generate(pages, vehicle, folder, text);
     } catch (...) {
         outcome.failure = jobFailureMessage(std::current_exception());
         return outcome;
