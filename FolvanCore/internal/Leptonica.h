@@ -2,6 +2,8 @@
 
 #include <leptonica/allheaders.h>
 
+#include <QImage>
+
 #include <memory>
 
 namespace folvan::internal {
@@ -18,5 +20,9 @@ using LeptPix = std::unique_ptr<PIX, LeptonicaDeleter>;
 using LeptPixa = std::unique_ptr<PIXA, LeptonicaDeleter>;
 using LeptBox = std::unique_ptr<BOX, LeptonicaDeleter>;
 using LeptBoxa = std::unique_ptr<BOXA, LeptonicaDeleter>;
+
+// An 8-bit grey copy of a Format_Grayscale8 image, and back; null when Leptonica cannot allocate it.
+LeptPix greyPix(const QImage& grey);
+QImage greyImage(PIX* pix);
 
 } // namespace folvan::internal

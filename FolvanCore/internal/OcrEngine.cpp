@@ -1,6 +1,7 @@
 #include "FolvanCore/internal/OcrEngine.h"
 
 #include "FolvanCore/RecognitionError.h"
+#include "FolvanCore/internal/Leptonica.h"
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <tesseract/baseapi.h>
@@ -8,6 +9,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -53,6 +55,53 @@ int resolutionOf(QSize page) {
 int bandRows(int height, double topShare) {
     return std::clamp(static_cast<int>(std::ceil(height * topShare)), 1, height);
 }
+
+// The grey level that splits ink (at or below it) from paper, found as Tesseract finds it for the
+// image it is given (Otsu's between-class variance), and the share of pixels it leaves as ink; level
+// -1 when the image holds a single grey.
+struct InkSplit {
+    int level = -1;
+    double inkShare = 0;
+};
+
+InkSplit otsuSplit(const QImage& grey) {
+    std::array<double, 256> histogram{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[line[x]];
+    }
+    double total = 0;
+    double levelSum = 0;
+    for (int level = 0; level < 256; ++level) {
+        total += histogram[std::size_t(level)];
+        levelSum += level * histogram[std::size_t(level)];
+    }
+    InkSplit best;
+    double bestSpread = 0;
+    double below = 0;
+    double belowSum = 0;
+    for (int level = 0; level < 255; ++level) {
+        below += histogram[std::size_t(level)];
+        belowSum += level * histogram[std::size_t(level)];
+        if (below == 0)
+            continue;
+        const double above = total - below;
+        if (above == 0)
+            break;
+        const double meanGap = (levelSum - belowSum) / above - belowSum / below;
+        const double spread = meanGap * meanGap * below * above;
+        if (best.level < 0 || spread > bestSpread) {
+            bestSpread = spread;
+            best = {level, below / total};
+        }
+    }
+    return best;
+}
+
+// Tesseract takes the ink to be the smaller side of the split only when it is under a quarter of
+// the pixels; with more, it may take the paper for ink.
+constexpr double clearInkShare = 0.25;
 
 struct Utf8Deleter {
     void operator()(char* text) const { delete[] text; }
@@ -105,9 +154,28 @@ std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double to
     const int width = image.width();
     const int height = image.height();
     const int rows = bandRows(height, topShare);
-    const QImage gray =
-        (rows < height ? image.copy(0, 0, width, rows) : image).convertToFormat(QImage::Format_Grayscale8);
-    m_api->SetImage(gray.constBits(), width, rows, 1, static_cast<int>(gray.bytesPerLine()));
+    const QImage page = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gray = rows < height ? page.copy(0, 0, width, rows) : page;
+    // Tesseract splits ink from paper at the level that suits the bitmap it is given. A band that
+    // holds little ink (the empty lower half of a page read upside down, a faint show-through) would
+    // have its paper grain taken for ink and read as hundreds of lines of specks; the band is split
+    // at the level of the whole page instead. The recognition still reads the grey band.
+    const InkSplit split = rows < height ? otsuSplit(page) : InkSplit{};
+    LeptPix greyBand = split.level >= 0 && split.inkShare < clearInkShare ? greyPix(gray) : LeptPix();
+    QImage ink;
+    if (greyBand) {
+        ink = QImage(width, rows, QImage::Format_Grayscale8);
+        for (int y = 0; y < rows; ++y) {
+            const uchar* in = gray.constScanLine(y);
+            uchar* out = ink.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] <= split.level ? 0 : 255;
+        }
+        m_api->SetImage(ink.constBits(), width, rows, 1, static_cast<int>(ink.bytesPerLine()));
+        m_api->SetInputImage(greyBand.release()); // what the recognition reads; Tesseract owns it
+    } else {
+        m_api->SetImage(gray.constBits(), width, rows, 1, static_cast<int>(gray.bytesPerLine()));
+    }
     m_api->SetSourceResolution(resolutionOf(image.size()));
 
     tesseract::ETEXT_DESC monitor;

@@ -31,36 +31,6 @@ constexpr int contrastSmoothing = 2;
 constexpr int sharpenHalfWidth = 4;
 constexpr float sharpenFraction = 1.5f;
 
-Pix toPix(const QImage& grey) {
-    Pix pix(pixCreate(grey.width(), grey.height(), 8));
-    if (!pix)
-        return pix;
-    l_uint32* data = pixGetData(pix.get());
-    const int wordsPerLine = pixGetWpl(pix.get());
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* in = grey.constScanLine(y);
-        l_uint32* line = data + std::size_t(y) * std::size_t(wordsPerLine);
-        for (int x = 0; x < grey.width(); ++x)
-            SET_DATA_BYTE(line, x, in[x]);
-    }
-    return pix;
-}
-
-QImage toImage(PIX* pix) {
-    const int width = pixGetWidth(pix);
-    const int height = pixGetHeight(pix);
-    QImage grey(width, height, QImage::Format_Grayscale8);
-    const l_uint32* data = pixGetData(pix);
-    const int wordsPerLine = pixGetWpl(pix);
-    for (int y = 0; y < height; ++y) {
-        uchar* out = grey.scanLine(y);
-        const l_uint32* line = data + std::size_t(y) * std::size_t(wordsPerLine);
-        for (int x = 0; x < width; ++x)
-            out[x] = uchar(GET_DATA_BYTE(line, x));
-    }
-    return grey;
-}
-
 // Inverts, in place, every dark band wide and flat enough to carry a title.
 void invertDarkBands(QImage& grey, PIX* pix) {
     const Pix dark(pixThresholdToBinary(pix, bandGrey));
@@ -96,12 +66,12 @@ QImage imageForSecondReading(const QImage& page) {
         return {};
     QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     {
-        const Pix pix = toPix(grey);
+        const Pix pix = greyPix(grey);
         if (!pix)
             return grey;
         invertDarkBands(grey, pix.get());
     }
-    const Pix pix = toPix(grey);
+    const Pix pix = greyPix(grey);
     if (!pix)
         return grey;
     const Pix even(pixContrastNorm(nullptr, pix.get(), contrastTile, contrastTile, contrastMinDifference,
@@ -110,9 +80,9 @@ QImage imageForSecondReading(const QImage& page) {
         return grey;
     const Pix half(pixScaleAreaMap2(even.get()));
     if (!half)
-        return toImage(even.get());
+        return greyImage(even.get());
     const Pix sharp(pixUnsharpMaskingGray(half.get(), sharpenHalfWidth, sharpenFraction));
-    return toImage(sharp ? sharp.get() : half.get());
+    return greyImage(sharp ? sharp.get() : half.get());
 }
 
 } // namespace folvan::internal

@@ -1,5 +1,11 @@
 #include <FolvanCore/Analyzer.h>
+#include <FolvanCore/Dossier.h>
+#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/RecognitionError.h>
+#include <FolvanCore/internal/OcrEngine.h>
+
+#include "support/ScanGenerator.h"
+#include "support/TestPdf.h"
 
 #include <QDir>
 #include <QFont>
@@ -188,6 +194,24 @@ TEST(Analyzer, EmptyAndBlankBitmapsGiveNoObservations) {
     white.fill(Qt::white);
     EXPECT_TRUE(Analyzer::observations(white, true).empty());
     EXPECT_EQ(Analyzer::identify(white), QString());
+}
+
+// The upper band of a faint show-through verso read upside down (its text lies in the upper third of
+// the sheet) is bare paper with its grain: read alone, it gives no lines, not hundreds of specks.
+TEST(Analyzer, BandOfBarePaperReadsNoLines) {
+    ensureGuiApplication();
+    const QImage recto = folvan::testing::typesetPage(folvan::testing::sampleDocuments()[2].text, 150);
+    const QImage verso =
+        folvan::testing::scanned(folvan::testing::showThroughVerso(recto, 0.2, 31), 0, 0, 32);
+    QTemporaryDir dir;
+    const Dossier dossier(folvan::testing::writeFile(dir.path(), QStringLiteral("verso.pdf"),
+                                                     folvan::testing::imagePdf({verso}, 150)));
+    const std::optional<PdfPage> page = dossier.page(0);
+    ASSERT_TRUE(page);
+    const QImage upsideDown = PageRenderer::image(*page, 180, 0, Analyzer::scanEdge);
+    const auto lines =
+        internal::OcrEngine::forThisThread(internal::OcrLevel::accurate).recognise(upsideDown, 0.6);
+    EXPECT_LE(lines.size(), 2u);
 }
 
 TEST(Analyzer, ThreadsRecogniseAtOnceWithTheirOwnEngines) {
