@@ -26,6 +26,9 @@ Shell::Shell(PlatformServices& platform, UpdateNotice& updates, const QString& l
       m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerModule();
     m_model.setVersion(version);
+    // Either settings view can turn the searchable text on or off for the review under way.
+    for (SettingsController* settings : {&m_windowSettings, &m_sheetSettings})
+        connect(settings, &SettingsController::searchableTextChanged, &m_model, &AppModel::setSearchableText);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     addImageProviders(*m_engine, m_model);
 }

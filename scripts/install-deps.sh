@@ -5,10 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git clang-format clang-16 libclang-rt-16-dev
-  qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-tools-dev-tools libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-templates
-  qml6-module-qtqml-workerscript qml6-module-qtqml qml6-module-qttest qml6-module-qtquick-shapes
+  qml6-module-qtqml-workerscript qml6-module-qtqml qml6-module-qtqml-models qml6-module-qttest
+  qml6-module-qtquick-shapes
   qml6-module-qtcore
   libmupdf-dev mupdf-tools libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev

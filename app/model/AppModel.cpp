@@ -3,11 +3,13 @@
 #include "model/GenerationJob.h"
 #include "model/JobRunner.h"
 #include "model/PageImages.h"
+#include "model/Preferences.h"
 #include "model/ReadingJob.h"
 #include "model/ReadingPace.h"
 #include "model/ReviewHistory.h"
 #include "model/ReviewSummary.h"
 #include "model/SetSaving.h"
+#include "model/TextReading.h"
 #include "model/TitleJob.h"
 #include "platform/PlatformServices.h"
 
@@ -83,6 +85,8 @@ struct AppModel::Private : ReviewTarget {
     // The review's edits, for undo and redo.
     ReviewHistory* history;
     Derived derived;
+    bool searchableText = Preferences::searchableText();
+    TextReading reading;
     // Last, so it waits for a running job before the rest goes.
     JobRunner jobs;
 
@@ -191,6 +195,7 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, platform)) {
     connect(d->pageList, &PageListModel::pagesEdited, this, [this] {
         d->images->setPages(d->pageList->pages());
+        d->reading.update(d->pageList->pages());
         emit pagesChanged();
         d->refreshDerived();
     });
@@ -256,6 +261,26 @@ void AppModel::setSelection(int index) {
     const std::optional<int> value = index < 0 ? std::nullopt : std::optional<int>(index);
     if (d->assign(d->selection, value, &AppModel::selectionChanged))
         d->refreshDerived();
+    if (value)
+        d->reading.select(*value);
+}
+
+const TextReading& AppModel::textReading() const {
+    return d->reading;
+}
+
+bool AppModel::searchableText() const {
+    return d->searchableText;
+}
+
+void AppModel::setSearchableText(bool on) {
+    if (on == d->searchableText)
+        return;
+    d->searchableText = on;
+    if (on && d->dossier)
+        d->reading.start(TextReading::readerOf(d->dossier), d->pageList->pages());
+    else if (!on)
+        d->reading.stop();
 }
 
 const std::vector<PageState>& AppModel::pages() const {
@@ -360,6 +385,7 @@ void AppModel::open(const QString& location) {
     const std::stop_token stop = d->reading.get_token();
     d->setStatus(QString()); // what the last review said is not about this scan
     d->setBusy(true);
+    d->reading.setPaused(true); // the scan has every core
     setStage(Stage::Reading);
     d->setProgress(0);
     d->setProgressText(QFileInfo(path).fileName());
@@ -389,6 +415,7 @@ void AppModel::open(const QString& location) {
             if (stop.stop_requested())
                 return; // cancelled: the model went back at once
             if (outcome.failure) {
+                model->d->reading.setPaused(false);
                 model->d->setBusy(false);
                 model->setStage(model->d->readingFrom);
                 model->setError(*outcome.failure);
@@ -420,6 +447,11 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
     d->restoreVehicle(vehicle);
     d->history->clear();
     const std::vector<PageState>& records = d->pageList->pages();
+    if (d->searchableText && d->dossier)
+        d->reading.start(TextReading::readerOf(d->dossier), records);
+    else
+        d->reading.stop();
+    d->reading.setPaused(false);
     setSelection(records.empty() ? -1 : records.front().index);
     d->setOutputs({});
     d->setBusy(false);
@@ -514,7 +546,10 @@ void AppModel::generate() {
                       Naming::trimmed(d->vehicle),
                       d->session + QLatin1Char('/') + newUuid(),
                       d->version,
-                      CorrectionLog::defaultFolder()};
+                      CorrectionLog::defaultFolder(),
+                      d->searchableText ? d->reading.text() : SearchableText{false, {}}};
+    // Writing reads what is still missing itself.
+    d->reading.setPaused(true);
     d->setBusy(true);
     d->setStatus(QStringLiteral("Création des PDF…"));
     d->jobs.run(std::move(job), [model = this](const GenerationJob::Outcome& outcome) {
@@ -527,26 +562,40 @@ void AppModel::generate() {
         }
         d.setStatus(QString());
         d.setBusy(false);
+        d.reading.setPaused(false);
     });
 }
 
 void AppModel::saveAll() {
+    if (d->busy)
+        return;
     const QString folder = d->platform->chooseFolder(QStringLiteral("Choisissez le dossier pour vos PDF."),
                                                      QStringLiteral("Enregistrer ici"), d->saveFolder);
     if (folder.isEmpty())
         return;
     d->saveFolder = folder;
-    const SetSaving::Outcome outcome = SetSaving::save(d->outputs, folder);
-    if (outcome.failure)
-        setError(*outcome.failure);
-    else
-        d->setStatus(SetSaving::savedText(outcome.copied, folder));
+    const QString status = d->status;
+    d->setBusy(true);
+    d->setStatus(QStringLiteral("Enregistrement des PDF…"));
+    d->jobs.run([outputs = d->outputs, folder] { return SetSaving::save(outputs, folder); },
+                [model = this, folder, status](const SetSaving::Outcome& outcome) {
+                    Private& d = *model->d;
+                    // The list shows the names the files were written with, repeat numbers included.
+                    d.outputList->setSaved(outcome.written);
+                    d.setBusy(false);
+                    if (outcome.failure) {
+                        d.setStatus(status);
+                        model->setError(*outcome.failure);
+                    } else {
+                        d.setStatus(SetSaving::savedText(outcome.copied, folder));
+                    }
+                });
 }
 
 void AppModel::revealAll() {
     QStringList paths;
-    for (const OutputPdf& output : d->outputs)
-        paths.append(output.url);
+    for (const QString& path : d->outputList->paths())
+        paths.append(path);
     d->platform->reveal(paths);
 }
 

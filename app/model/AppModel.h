@@ -23,6 +23,7 @@
 namespace folvan {
 
 class PageImages;
+class TextReading;
 class PlatformServices;
 
 // The one observable object behind the main window: the stage, the progress and messages, the
@@ -104,6 +105,11 @@ class AppModel : public QObject {
     PageListModel* pageList() const;
     OutputListModel* outputList() const;
     ReviewHistory* history() const;
+    // The words of the pages, read in the background during the review.
+    const TextReading& textReading() const;
+    // Whether the written PDFs carry the pages' words; the reading stops while they do not.
+    bool searchableText() const;
+    void setSearchableText(bool on);
     // What the image providers read, from any thread.
     std::shared_ptr<const PageImages> images() const;
 

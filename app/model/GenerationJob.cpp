@@ -22,7 +22,7 @@ GenerationJob::Outcome GenerationJob::operator()() const {
                                   .arg(QDir::toNativeSeparators(folder));
             return outcome;
         }
-        outcome.outputs = dossier->generate(pages, vehicle, folder);
+        outcome.outputs = dossier->generate(pages, vehicle, folder, text);
         for (const OutputPdf& output : outcome.outputs)
             QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {

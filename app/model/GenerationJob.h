@@ -3,6 +3,7 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/OutputPdf.h>
 #include <FolvanCore/PageState.h>
+#include <FolvanCore/PageWords.h>
 
 #include <QString>
 #include <memory>
@@ -21,10 +22,11 @@ struct GenerationJob {
 
     std::shared_ptr<Dossier> dossier;
     std::vector<PageState> pages;
-    QString vehicle;   // trimmed
-    QString folder;    // made by the job
-    QString version;   // logged with the corrections
-    QString logFolder; // where the corrections log lives
+    QString vehicle;     // trimmed
+    QString folder;      // made by the job
+    QString version;     // logged with the corrections
+    QString logFolder;   // where the corrections log lives
+    SearchableText text; // the words already read, or none wanted
 
     Outcome operator()() const;
 };

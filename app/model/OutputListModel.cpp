@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 namespace folvan {
 
@@ -15,13 +16,14 @@ QVariant OutputListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const OutputPdf& output = m_outputs[static_cast<size_t>(index.row())];
+    const QString& path = m_paths[static_cast<size_t>(index.row())];
     switch (role) {
     case PathRole:
-        return output.url;
+        return path;
     case UrlRole:
-        return QUrl::fromLocalFile(output.url);
+        return QUrl::fromLocalFile(path);
     case FileNameRole:
-        return QFileInfo(output.url).fileName();
+        return QFileInfo(path).fileName();
     case PagesRole:
         return output.pages;
     case PagesLabelRole:
@@ -55,9 +57,20 @@ void OutputListModel::setOutputs(const std::vector<OutputPdf>& outputs) {
     const bool countChanges = outputs.size() != m_outputs.size();
     beginResetModel();
     m_outputs = outputs;
+    m_paths.clear();
+    for (const OutputPdf& output : m_outputs)
+        m_paths.push_back(output.url);
     endResetModel();
     if (countChanges)
         emit countChanged();
+}
+
+void OutputListModel::setSaved(const std::vector<QString>& paths) {
+    const size_t count = std::min(paths.size(), m_paths.size());
+    if (count == 0)
+        return;
+    std::copy_n(paths.begin(), count, m_paths.begin());
+    emit dataChanged(index(0), index(static_cast<int>(count) - 1), {PathRole, UrlRole, FileNameRole});
 }
 
 } // namespace folvan

@@ -9,7 +9,8 @@
 
 namespace folvan {
 
-// The model's outputs as a list for QML, in the order generation returned them.
+// The model's outputs as a list for QML, in the order generation returned them. Each row shows
+// where its file was last saved, under the name it was written with, else the generated file.
 class OutputListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +19,7 @@ class OutputListModel : public QAbstractListModel {
 
   public:
     enum Role {
-        PathRole = Qt::UserRole + 1, // string: absolute path of the written file
+        PathRole = Qt::UserRole + 1, // string: absolute path of the file shown
         UrlRole,                     // url: file URL of it, for drag and drop
         FileNameRole,                // string: last component of the path, with extension
         PagesRole,                   // string: the record's label of the source pages
@@ -36,12 +37,17 @@ class OutputListModel : public QAbstractListModel {
     Q_INVOKABLE QVariantMap get(int row) const;
 
     void setOutputs(const std::vector<OutputPdf>& outputs);
+    // The files the first rows were saved as, in the rows' order.
+    void setSaved(const std::vector<QString>& paths);
+    // The file each row shows.
+    const std::vector<QString>& paths() const { return m_paths; }
 
   signals:
     void countChanged();
 
   private:
     std::vector<OutputPdf> m_outputs;
+    std::vector<QString> m_paths; // one per output
 };
 
 } // namespace folvan

@@ -21,6 +21,7 @@ SetSaving::Outcome SetSaving::save(const std::vector<OutputPdf>& outputs, const 
                 continue;
             try {
                 copyExclusive(output.url, path);
+                outcome.written.push_back(path);
                 break;
             } catch (const FileWriteError& failure) {
                 if (failure.code() == FileWriteError::Code::fileExists)

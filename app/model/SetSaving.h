@@ -13,6 +13,7 @@ namespace folvan {
 struct SetSaving {
     struct Outcome {
         int copied = 0;
+        std::vector<QString> written;   // where each copied file went, in the outputs' order
         std::optional<QString> failure; // French, with the count copied before it
     };
 

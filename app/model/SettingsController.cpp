@@ -1,5 +1,6 @@
 #include "model/SettingsController.h"
 
+#include "model/Preferences.h"
 #include "platform/PlatformServices.h"
 
 #include <FolvanCore/CorrectionLog.h>
@@ -14,7 +15,15 @@ namespace folvan {
 SettingsController::SettingsController(PlatformServices* platform, QString folder, QString version,
                                        QObject* parent)
     : QObject(parent), m_platform(platform), m_folder(std::move(folder)), m_version(std::move(version)),
-      m_count(CorrectionLog(m_folder).count()) {}
+      m_count(CorrectionLog(m_folder).count()), m_searchableText(Preferences::searchableText()) {}
+
+void SettingsController::setSearchableText(bool on) {
+    Preferences::setSearchableText(on);
+    if (on == m_searchableText)
+        return;
+    m_searchableText = on;
+    emit searchableTextChanged(on);
+}
 
 QString SettingsController::versionText() const {
     return QStringLiteral("Folvan ") + m_version;
@@ -22,6 +31,12 @@ QString SettingsController::versionText() const {
 
 void SettingsController::refresh() {
     setCount(CorrectionLog(m_folder).count());
+    // The other settings view may have changed it.
+    const bool searchable = Preferences::searchableText();
+    if (searchable != m_searchableText) {
+        m_searchableText = searchable;
+        emit searchableTextChanged(searchable);
+    }
 }
 
 void SettingsController::reset() {

@@ -20,6 +20,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged) // "" = none
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // "Rendre le texte des PDF consultable", kept in the preferences.
+    Q_PROPERTY(bool searchableText READ searchableText WRITE setSearchableText NOTIFY searchableTextChanged)
 
   public:
     // folder: where the log lives; version: the application's version, empty when unknown.
@@ -30,6 +32,8 @@ class SettingsController : public QObject {
     QString countText() const { return countText(m_count); }
     QString message() const { return m_message; }
     QString versionText() const;
+    bool searchableText() const { return m_searchableText; }
+    void setSearchableText(bool on);
 
     // Reads the count again (the view appears).
     Q_INVOKABLE void refresh();
@@ -45,6 +49,7 @@ class SettingsController : public QObject {
     void countChanged();
     void countTextChanged();
     void messageChanged();
+    void searchableTextChanged(bool on);
 
   private:
     void setCount(int count);
@@ -55,6 +60,7 @@ class SettingsController : public QObject {
     QString m_version;
     int m_count = 0;
     QString m_message;
+    bool m_searchableText;
 };
 
 } // namespace folvan

@@ -10,7 +10,7 @@ Popup {
 
     property string title
     property string message
-    property Item defaultButton
+    property Button defaultButton
     default property alias buttons: buttonRow.data
 
     parent: Overlay.overlay

@@ -43,7 +43,8 @@ Item {
                     Accessible.role: Accessible.Graphic
                     Accessible.name: "Folvan"
                     source: "qrc:/icons/folvan.png"
-                    sourceSize: Qt.size(72, 72)
+                    sourceSize.width: 72
+                    sourceSize.height: 72
                     Layout.preferredWidth: 36
                     Layout.preferredHeight: 36
                     smooth: true
@@ -129,7 +130,7 @@ Item {
                 }
                 Label {
                     objectName: "updateLink"
-                    readonly property string address: root.updater.link.toString()
+                    readonly property string address: String(root.updater.link)
                     visible: address !== ""
                     text: "<a href=\"" + address + "\">Télécharger</a>"
                     Accessible.role: Accessible.Link

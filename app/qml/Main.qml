@@ -45,7 +45,7 @@ ApplicationWindow {
                 objectName: "saveAllAction"
                 text: "Enregistrer dans un dossier…"
                 shortcut: StandardKey.Save
-                enabled: window.appModel.stage === AppModel.Result
+                enabled: window.appModel.stage === AppModel.Result && !window.appModel.busy
                 onTriggered: window.appModel.saveAll()
             }
             MenuSeparator {}

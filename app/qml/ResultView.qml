@@ -150,6 +150,7 @@ Item {
             ProminentButton {
                 objectName: "saveAllButton"
                 text: "Enregistrer dans un dossier…"
+                enabled: !root.appModel.busy
                 ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")"
                 ToolTip.visible: hovered
                 ToolTip.delay: 500

@@ -5,7 +5,8 @@ import Folvan
 // The review's commands, each an Action with its keyboard shortcut. The window's menus hold them
 // (which makes the shortcuts work and shows them); the review screen's buttons trigger them and
 // name their shortcuts in their tooltips. `view` is the review screen while it is shown, null on
-// the other screens, where every command is disabled.
+// the other screens, where every command is disabled; the commands that only the screen can
+// carry out (moving in its list, opening its menu and sheets) are asked of it by a signal.
 QtObject {
     id: actions
 
@@ -14,6 +15,12 @@ QtObject {
     readonly property bool reviewing: view !== null
     readonly property bool hasPage: reviewing && actions.appModel.hasCurrent
     readonly property bool discarded: hasPage && actions.appModel.current.kind === "discarded"
+
+    signal previousPageAsked
+    signal nextPageAsked
+    signal documentMenuAsked
+    signal renameAsked
+    signal enlargeAsked
 
     // "Tourner … (Ctrl+L)": a help text with the action's shortcut, for tooltips.
     function help(text, action) {
@@ -26,14 +33,14 @@ QtObject {
         text: "Page précédente"
         shortcut: "Up"
         enabled: actions.reviewing
-        onTriggered: actions.view.previousPage()
+        onTriggered: actions.previousPageAsked()
     }
     readonly property Action nextPage: Action {
         objectName: "nextPageAction"
         text: "Page suivante"
         shortcut: "Down"
         enabled: actions.reviewing
-        onTriggered: actions.view.nextPage()
+        onTriggered: actions.nextPageAsked()
     }
     readonly property Action turnLeft: Action {
         objectName: "turnLeftAction"
@@ -61,21 +68,21 @@ QtObject {
         text: "Choisir le document…"
         shortcut: "Ctrl+D"
         enabled: actions.hasPage && !actions.discarded
-        onTriggered: actions.view.openDocumentMenu()
+        onTriggered: actions.documentMenuAsked()
     }
     readonly property Action rename: Action {
         objectName: "renameAction"
         text: "Saisir ou modifier le nom…"
         shortcut: "F2"
         enabled: actions.hasPage && !actions.discarded
-        onTriggered: actions.view.rename()
+        onTriggered: actions.renameAsked()
     }
     readonly property Action enlarge: Action {
         objectName: "enlargeAction"
         text: "Agrandir l’aperçu"
         shortcut: "Ctrl++"
         enabled: actions.hasPage
-        onTriggered: actions.view.enlarge()
+        onTriggered: actions.enlargeAsked()
     }
     readonly property Action create: Action {
         objectName: "createAction"

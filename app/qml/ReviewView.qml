@@ -43,6 +43,25 @@ Item {
         zoom = true
     }
 
+    Connections {
+        target: root.actions
+        function onPreviousPageAsked() {
+            root.previousPage()
+        }
+        function onNextPageAsked() {
+            root.nextPage()
+        }
+        function onDocumentMenuAsked() {
+            root.openDocumentMenu()
+        }
+        function onRenameAsked() {
+            root.rename()
+        }
+        function onEnlargeAsked() {
+            root.enlarge()
+        }
+    }
+
     Component.onCompleted: {
         root.actions.view = root
         pageList.forceActiveFocus()

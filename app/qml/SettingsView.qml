@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Folvan
 import Folvan as Folvan
 
-// The corrections settings: the count of logged corrections, what the log is for, export and
-// clearing. In the settings window (closable false) and as the sheet of "Réglages" (closable true).
+// The settings: whether the written PDFs carry their text; the count of logged corrections, what
+// the log is for, export and clearing. In the settings window (closable false) and as the sheet of
+// "Réglages" (closable true).
 Item {
     id: root
     objectName: "settingsView"
@@ -33,6 +34,24 @@ Item {
         spacing: 14
 
         Label {
+            text: "PDF créés"
+            font.pixelSize: Theme.title2
+            font.bold: true
+            color: Theme.text
+        }
+        CheckBox {
+            objectName: "searchableTextBox"
+            text: "Rendre le texte des PDF consultable"
+            checked: root.controller.searchableText
+            onToggled: root.controller.searchableText = checked
+            ToolTip.text: "Les PDF créés contiennent le texte lu sur les pages : on peut y chercher et copier un numéro, un nom."
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            Accessible.name: text
+            Accessible.description: ToolTip.text
+        }
+        Label {
+            Layout.topMargin: 6
             text: "Corrections"
             font.pixelSize: Theme.title2
             font.bold: true

@@ -136,7 +136,7 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
     steps << QJsonObject{{"expectText", "footerText"}, {"text", "2 pages conservées   ·   1 écartée"}};
     steps << QJsonObject{{"expectText", "createButton"}, {"text", "Créer les 2 PDF"}};
     steps << step("key", "Ctrl+Return") << QJsonObject{{"waitStage", "result"}, {"timeout", 300}};
-    steps << step("key", "Ctrl+S");
+    steps << step("key", "Ctrl+S") << step("waitIdle", true);
     steps << QJsonObject{{"expectText", "resultStatus"}, {"text", "2 PDF enregistrés dans " + out}};
     if (!shots.isEmpty())
         steps << step("sleep", 300) << step("screenshot", shot("result.png"));

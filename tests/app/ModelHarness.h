@@ -77,6 +77,9 @@ struct ModelFixture {
         application();
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         model = std::make_unique<AppModel>(&platform);
+        // Reading every page's words in the background would only slow these tests; the tests of
+        // the searchable text turn it on.
+        model->setSearchableText(false);
     }
     QString dataFolder() const { return data.path(); }
 };

@@ -73,6 +73,8 @@ class ScreenFixture : public ::testing::Test {
         ASSERT_TRUE(logDir.isValid());
         panels = std::make_unique<ScriptedPanels>(answers());
         shell = std::make_unique<Shell>(*panels, updater, logDir.path(), QStringLiteral("1.2.3"));
+        // The screens' tests need no words read in the background.
+        shell->model().setSearchableText(false);
         ASSERT_TRUE(shell->load());
         window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));

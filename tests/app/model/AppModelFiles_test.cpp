@@ -5,6 +5,7 @@
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
 #include "model/PageListModel.h"
+#include "model/TextReading.h"
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
@@ -12,6 +13,7 @@
 #include <FolvanCore/CorrectionLog.h>
 #include <FolvanCore/DocumentType.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -230,6 +232,7 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     const QTemporaryDir saved;
     platform.folder = saved.path();
     model->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_TRUE(model->status().startsWith("1 PDF enregistré dans "));
     const QString statusBefore = model->status();
 
@@ -297,6 +300,31 @@ class GenerationTest : public AppModelFilesTest {
         return result;
     }
 };
+
+TEST_F(GenerationTest, WordsAreReadDuringTheReviewAndAgainAfterATurn) {
+    loadReviewed(); // page 1 turned, page 3 set aside
+    const auto readAll = [&](int count) {
+        const QDeadlineTimer deadline(120000);
+        while (model->textReading().readCount() != count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return model->textReading().readCount() == count;
+    };
+    model->setSearchableText(true);
+    ASSERT_TRUE(readAll(3)) << "the kept pages, not the one set aside";
+    EXPECT_EQ(model->textReading().text().read.value(1).rotation, 90);
+
+    model->setSelection(1);
+    model->rotate(90);
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_TRUE(readAll(3));
+    EXPECT_EQ(model->textReading().text().read.value(1).rotation, 180);
+
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->outputs().size(), 3u);
+    model->setSearchableText(false);
+    EXPECT_EQ(model->textReading().readCount(), 0);
+}
 
 TEST_F(GenerationTest, EachRunWritesANewFolderAndLogsCorrectionsOnce) {
     loadReviewed();
@@ -374,8 +402,14 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     platform.folder = target.path();
     for (int round = 1; round <= 3; ++round) {
         model->saveAll();
+        EXPECT_TRUE(model->busy()) << "copies are made on a worker";
+        ASSERT_TRUE(test::waitUntilIdle(*model));
         EXPECT_EQ(model->status(), QStringLiteral("3 PDF enregistrés dans ") + target.path());
     }
+    // The list shows the names the copies were written with.
+    EXPECT_EQ(model->outputList()->get(1).value("fileName").toString(), "TRACTEUR 12 - Kbis (3).pdf");
+    EXPECT_EQ(model->outputList()->get(1).value("path").toString(),
+              target.filePath("TRACTEUR 12 - Kbis (3).pdf"));
     QStringList saved = QDir(target.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(saved, (QStringList{"TRACTEUR 12 - Facture (2).pdf", "TRACTEUR 12 - Facture (3).pdf",
                                   "TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis (2).pdf",
@@ -394,6 +428,7 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     platform.folder = other.path();
     const QString status = model->status();
     model->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->error(),
               QStringLiteral("1 PDF enregistré(s) avant l’interruption. Impossible d’enregistrer le "
                              "fichier « TRACTEUR 12 - Kbis.pdf » : le fichier d’origine est "
@@ -403,8 +438,10 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
 
     model->revealAll();
     ASSERT_EQ(platform.revealed.size(), 1);
-    EXPECT_EQ(platform.revealed[0],
-              (QStringList{model->outputs()[0].url, model->outputs()[1].url, model->outputs()[2].url}));
+    // Each file where it was last saved: the one copy made before the failure, then the earlier ones.
+    EXPECT_EQ(platform.revealed[0], (QStringList{other.filePath("TRACTEUR 12 - Facture.pdf"),
+                                                 target.filePath("TRACTEUR 12 - Kbis (3).pdf"),
+                                                 target.filePath("TRACTEUR 12 - Mandat (3).pdf")}));
 }
 
 TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {

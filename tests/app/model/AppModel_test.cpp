@@ -392,6 +392,7 @@ TEST_F(AppModelTest, SavingNoOutputsReportsZero) {
                                                   QStringLiteral("Enregistrer ici")}));
     platform.folder = target.path();
     model->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->status(), QStringLiteral("0 PDF enregistré dans ") + target.path());
 }
 
@@ -409,6 +410,7 @@ TEST_F(AppModelTest, PanelsOpenWhereTheUserLastWas) {
     const QTemporaryDir target;
     platform.folder = target.path();
     model->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
     platform.folder.clear();
     model->saveAll();
     model->saveAll();

@@ -60,7 +60,7 @@ TEST_F(ResultView, StatusLineCountsTheReadyFiles) {
 TEST_F(ResultView, SavingShowsTheModelsStatusInsteadOfTheCount) {
     show({});
     click("saveAllButton");
-    EXPECT_EQ(text("resultStatus"), "0 PDF enregistré dans " + saveDir.path());
+    EXPECT_TRUE(waitUntil([&] { return text("resultStatus") == "0 PDF enregistré dans " + saveDir.path(); }));
 }
 
 TEST_F(ResultView, RevoirLesPagesReturnsToTheSameReview) {

@@ -1,4 +1,5 @@
 #include "app/ScreenFixture.h"
+#include "model/Preferences.h"
 #include "model/SettingsController.h"
 
 #include <QDir>
@@ -87,6 +88,21 @@ TEST_F(SettingsScreen, EmptyLogDisablesBothActions) {
     EXPECT_FALSE(enabled("clearButton"));
     EXPECT_FALSE(enabled("exportButton"));
     EXPECT_EQ(text("versionLine"), "Folvan 1.2.3");
+}
+
+TEST_F(SettingsScreen, SearchableTextIsAChoiceKeptForTheNextLaunch) {
+    Preferences::setSearchableText(true);
+    openSheet();
+    EXPECT_EQ(text("searchableTextBox"), "Rendre le texte des PDF consultable");
+    EXPECT_TRUE(need("searchableTextBox")->property("checked").toBool());
+    model().setSearchableText(true);
+    click("searchableTextBox");
+    EXPECT_FALSE(Preferences::searchableText());
+    EXPECT_FALSE(model().searchableText()) << "the review under way follows the choice";
+    EXPECT_FALSE(SettingsController(nullptr, logDir.path(), "").searchableText()) << "kept";
+    click("searchableTextBox");
+    EXPECT_TRUE(Preferences::searchableText());
+    EXPECT_TRUE(model().searchableText());
 }
 
 TEST_F(SettingsScreen, SheetHasFermerAndEscapeClosesIt) {

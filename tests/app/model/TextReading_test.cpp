@@ -1,0 +1,148 @@
+// The background reading of the pages' words: which page goes first, what is read again after an
+// edit, and what writing receives.
+
+#include "app/ModelHarness.h"
+#include "model/TextReading.h"
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QSemaphore>
+#include <gtest/gtest.h>
+
+using namespace folvan;
+
+namespace {
+
+// A reader that records the calls and answers one word naming the page and its geometry.
+struct RecordingReader {
+    QMutex mutex;
+    std::vector<int> calls;
+    QSemaphore* gate = nullptr; // when set, each reading waits for one release
+    QSet<int> failing;
+
+    TextReading::Reader reader() {
+        return [this](int index, int rotation, double skew) {
+            if (gate)
+                gate->acquire();
+            {
+                QMutexLocker lock(&mutex);
+                calls.push_back(index);
+            }
+            if (failing.contains(index))
+                throw std::runtime_error("no model");
+            return std::vector<PageWord>{
+                {QStringLiteral("p%1r%2s%3").arg(index).arg(rotation).arg(skew), QRectF(0, 0, 1, 1)}};
+        };
+    }
+    std::vector<int> seen() {
+        QMutexLocker lock(&mutex);
+        return calls;
+    }
+};
+
+void settle(TextReading& reading) {
+    const QDeadlineTimer deadline(10000);
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (reading.busy() && !deadline.hasExpired());
+    QCoreApplication::processEvents();
+}
+
+std::vector<PageState> pages(int count) {
+    std::vector<PageState> states;
+    for (int i = 0; i < count; ++i)
+        states.emplace_back(i, QStringLiteral("Facture"), false, false, 0, 0.0);
+    return states;
+}
+
+QString wordOf(const SearchableText& text, int index) {
+    return text.read.contains(index) ? text.read.value(index).words.at(0).text : QString();
+}
+
+} // namespace
+
+TEST(TextReading, SelectedPageFirstThenPageOrderSkippingExcluded) {
+    test::application();
+    RecordingReader recorder;
+    QSemaphore gate;
+    recorder.gate = &gate;
+    TextReading reading;
+    std::vector<PageState> states = pages(5);
+    states[3].excluded = true;
+    reading.start(recorder.reader(), states); // page 0 starts at once
+    reading.select(2);
+    gate.release(5);
+    settle(reading);
+
+    EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 2, 1, 4}));
+    EXPECT_EQ(reading.readCount(), 4);
+    const SearchableText text = reading.text();
+    EXPECT_TRUE(text.enabled);
+    EXPECT_EQ(wordOf(text, 4), "p4r0s0");
+    EXPECT_FALSE(text.read.contains(3));
+}
+
+TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
+    test::application();
+    RecordingReader recorder;
+    QSemaphore gate;
+    recorder.gate = &gate;
+    TextReading reading;
+    std::vector<PageState> states = pages(2);
+    reading.start(recorder.reader(), states);
+    // Page 0 is turned while it is being read: that reading is dropped and it is read turned.
+    states[0].rotation = 90;
+    reading.update(states);
+    gate.release(10);
+    settle(reading);
+    EXPECT_EQ(wordOf(reading.text(), 0), "p0r90s0");
+    EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 0, 1}));
+
+    // Retyped and restored pages are read again; an unchanged page is not.
+    states[1].type = QStringLiteral("Kbis");
+    reading.update(states);
+    settle(reading);
+    states[0].excluded = true;
+    reading.update(states);
+    settle(reading);
+    EXPECT_FALSE(reading.text().read.contains(0)); // discarded: nothing to write
+    states[0].excluded = false;
+    reading.update(states);
+    settle(reading);
+    EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 0, 1, 1, 0}));
+    EXPECT_EQ(reading.readCount(), 2);
+
+    // Another scan forgets everything.
+    recorder.gate = nullptr;
+    reading.start(recorder.reader(), pages(1));
+    settle(reading);
+    EXPECT_EQ(reading.text().read.size(), 1);
+    reading.stop();
+    EXPECT_TRUE(reading.text().read.isEmpty());
+}
+
+TEST(TextReading, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
+    test::application();
+    RecordingReader recorder;
+    recorder.failing = {1};
+    TextReading reading;
+    reading.setPaused(true);
+    std::vector<PageState> states = pages(3);
+    reading.start(recorder.reader(), states);
+    settle(reading);
+    EXPECT_TRUE(recorder.seen().empty());
+
+    reading.setPaused(false);
+    settle(reading);
+    settle(reading);
+    settle(reading);
+    EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(reading.readCount(), 2); // page 1 is left to writing, which reports what stops it
+    reading.select(1);
+    settle(reading);
+    EXPECT_EQ(recorder.seen().size(), 3u);
+    states[1].rotation = 180;
+    reading.update(states);
+    settle(reading);
+    EXPECT_EQ(recorder.seen().size(), 4u);
+}
