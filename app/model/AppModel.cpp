@@ -73,7 +73,7 @@ struct AppModel::Private : ReviewTarget {
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
     // The stop of the running reading, and the stage it started from.
-    std::stop_source reading;
+    std::stop_source readingStop;
     Stage readingFrom = Stage::Home;
     // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
     QString scanFolder;
@@ -203,7 +203,7 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    d->reading.request_stop(); // the program ends without waiting for the rest of a reading
+    d->readingStop.request_stop(); // the program ends without waiting for the rest of a reading
     const QString session = d->session;
     d.reset(); // waits for a running job
     QDir(session).removeRecursively();
@@ -381,8 +381,8 @@ void AppModel::open(const QString& location) {
     d->scanFolder = QFileInfo(path).absolutePath();
     const Stage previous = d->stage;
     d->readingFrom = previous == Stage::Reading ? Stage::Home : previous;
-    d->reading = std::stop_source();
-    const std::stop_token stop = d->reading.get_token();
+    d->readingStop = std::stop_source();
+    const std::stop_token stop = d->readingStop.get_token();
     d->setStatus(QString()); // what the last review said is not about this scan
     d->setBusy(true);
     d->reading.setPaused(true); // the scan has every core
@@ -428,7 +428,7 @@ void AppModel::open(const QString& location) {
 void AppModel::cancelReading() {
     if (d->stage != Stage::Reading)
         return;
-    d->reading.request_stop();
+    d->readingStop.request_stop();
     d->setBusy(false);
     setStage(d->readingFrom);
 }
