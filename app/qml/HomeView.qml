@@ -57,13 +57,6 @@ Item {
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
         }
-        Button {
-            objectName: "cancelReadingButton"
-            Layout.alignment: Qt.AlignHCenter
-            visible: root.reading
-            text: "Annuler"
-            onClicked: root.appModel.cancelReading()
-        }
         ProgressBar {
             objectName: "readingProgress"
             Layout.alignment: Qt.AlignHCenter
@@ -74,6 +67,13 @@ Item {
             value: root.appModel.progress
             Accessible.name: "Lecture du dossier"
             Accessible.description: root.appModel.progressText
+        }
+        Button {
+            objectName: "cancelReadingButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.reading
+            text: "Annuler"
+            onClicked: root.appModel.cancelReading()
         }
     }
 }
