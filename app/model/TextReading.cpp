@@ -3,17 +3,12 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/TextLayer.h>
 
-#include <QMetaObject>
-
 namespace folvan {
 
-TextReading::TextReading(QObject* parent) : QObject(parent) {
-    m_pool.setMaxThreadCount(1);
-}
+TextReading::TextReading(QObject* parent) : QObject(parent) {}
 
 TextReading::~TextReading() {
     stop();
-    m_pool.waitForDone();
 }
 
 TextReading::Reader TextReading::readerOf(std::shared_ptr<const Dossier> dossier) {
@@ -98,18 +93,19 @@ void TextReading::readNext() {
         return;
     m_busy = true;
     const PageState state = m_entries.at(*index).state;
-    m_pool.start([this, reader = m_reader, run = m_run, state]() {
-        std::optional<std::vector<PageWord>> words;
-        try {
-            words = reader(state.index, state.rotation, state.skew);
-        } catch (...) {
-            // Writing reads the page again and reports what stops it.
-        }
-        // The object waits for this task before it goes, so it is still here.
-        QMetaObject::invokeMethod(
-            this, [this, run, state, words = std::move(words)]() { finished(run, state, words); },
-            Qt::QueuedConnection);
-    });
+    m_jobs.run(
+        [reader = m_reader, state]() {
+            std::optional<std::vector<PageWord>> words;
+            try {
+                words = reader(state.index, state.rotation, state.skew);
+            } catch (...) {
+                // Writing reads the page again and reports what stops it.
+            }
+            return words;
+        },
+        [this, run = m_run, state](const std::optional<std::vector<PageWord>>& words) {
+            finished(run, state, words);
+        });
 }
 
 void TextReading::finished(int run, const PageState& state, std::optional<std::vector<PageWord>> words) {

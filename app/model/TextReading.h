@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/JobRunner.h"
+
 #include <FolvanCore/PageState.h>
 #include <FolvanCore/PageWords.h>
 
 #include <QObject>
-#include <QThreadPool>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,8 +72,8 @@ class TextReading : public QObject {
     std::optional<int> m_selected;
     bool m_paused = false;
     bool m_busy = false;
-    int m_run = 0; // counts start() and stop(), so that a late reading of an old scan is dropped
-    QThreadPool m_pool;
+    int m_run = 0;          // counts start() and stop(), so that a late reading of an old scan is dropped
+    JobRunner m_jobs{this}; // last: waits for the page being read before the rest goes
 };
 
 } // namespace folvan
