@@ -19,6 +19,10 @@ SettingsController::SettingsController(PlatformServices* platform, QString folde
 
 void SettingsController::setSearchableText(bool on) {
     Preferences::setSearchableText(on);
+    showSearchableText(on);
+}
+
+void SettingsController::showSearchableText(bool on) {
     if (on == m_searchableText)
         return;
     m_searchableText = on;
@@ -32,11 +36,7 @@ QString SettingsController::versionText() const {
 void SettingsController::refresh() {
     setCount(CorrectionLog(m_folder).count());
     // The other settings view may have changed it.
-    const bool searchable = Preferences::searchableText();
-    if (searchable != m_searchableText) {
-        m_searchableText = searchable;
-        emit searchableTextChanged(searchable);
-    }
+    showSearchableText(Preferences::searchableText());
 }
 
 void SettingsController::reset() {

@@ -54,6 +54,8 @@ class SettingsController : public QObject {
   private:
     void setCount(int count);
     void setMessage(const QString& message);
+    // Signals a choice made here or in the other settings view.
+    void showSearchableText(bool on);
 
     PlatformServices* m_platform;
     QString m_folder;
