@@ -1,22 +1,36 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/FileWriteError.h"
 #include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/Stopped.h"
 #include "FolvanCore/TextLayer.h"
 #include "FolvanCore/internal/OutputPlan.h"
+#include "FolvanCore/internal/StopRequest.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace folvan {
 
 std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, const QString& vehicle,
-                                         const QString& folder, const SearchableText& text) const {
+                                         const QString& folder, const SearchableText& text,
+                                         std::stop_token stop) const {
     // Every check is made before the first file is written.
     const std::vector<PlannedOutput> plan = planOutputs(states, vehicle);
+    // Reading a page's words ends early on a stop; the set is then not kept.
+    const internal::StopScope scope(stop);
     std::vector<OutputPdf> outputs;
+    const auto stopHere = [&] {
+        if (!stop.stop_requested())
+            return;
+        for (const OutputPdf& written : outputs)
+            QFile::remove(written.url);
+        throw Stopped();
+    };
     for (const PlannedOutput& output : plan) {
         const QString target = QDir(folder).absoluteFilePath(output.fileName);
         std::vector<ExportItem> items;
         for (const PageState& state : output.pages) {
+            stopHere();
             const std::optional<PdfPage> source = page(state.index);
             if (!source) // never announce a page that is not written
                 throw FileWriteError(FileWriteError::Code::unknown, target);
@@ -24,9 +38,16 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
                              TextLayer::wordsFor(text, state.index, *source, state.rotation, state.skew)});
         }
         // A write error ends generation here; the documents already written stay in the folder.
-        PageRenderer::exportTo(items, target);
+        stopHere();
+        try {
+            PageRenderer::exportTo(items, target);
+        } catch (const FileWriteError&) {
+            stopHere(); // a write cut short by the stop is the stop (the file is not left)
+            throw;
+        }
         outputs.push_back({target, output.label});
     }
+    stopHere(); // words read after a stop may be missing from the last file
     return outputs;
 }
 

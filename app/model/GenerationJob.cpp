@@ -22,11 +22,13 @@ GenerationJob::Outcome GenerationJob::operator()() const {
                                   .arg(QDir::toNativeSeparators(folder));
             return outcome;
         }
-        outcome.outputs = dossier->generate(pages, vehicle, folder, text);
+        outcome.outputs = dossier->generate(pages, vehicle, folder, text, stop);
         for (const OutputPdf& output : outcome.outputs)
             QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
         outcome.failure = jobFailureMessage(std::current_exception());
+        if (stop.stop_requested())
+            QDir(folder).removeRecursively(); // a set cut short is no set
         return outcome;
     }
     std::vector<Correction> corrections;

@@ -2,6 +2,7 @@
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
 #include <FolvanCore/PageRenderer.h>
+#include <FolvanCore/Stopped.h>
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <stop_token>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace folvan;
@@ -278,4 +282,31 @@ TEST_F(GenerateTest, FullDiskKeepsTheDocumentsAlreadyWritten) {
     EXPECT_TRUE(failure->message().contains("12 DUPONT AB-123-CD - Kbis.pdf")) << failure->what();
     EXPECT_EQ(files(out), QStringList{"12 DUPONT AB-123-CD - Facture.pdf"});
     EXPECT_EQ(Dossier(QDir(out).filePath("12 DUPONT AB-123-CD - Facture.pdf")).count(), 1);
+}
+
+TEST_F(GenerateTest, StoppedGenerationLeavesNoFile) {
+    std::vector<VectorPage> pages(3);
+    for (VectorPage& page : pages)
+        page.lines = {QStringLiteral("FACTURE"), QStringLiteral("Total à payer : 1 200,00 EUR")};
+    const Dossier dossier(writeFile(dir.path(), "vector.pdf", vectorPdf(pages)));
+    const std::vector<PageState> records{record(0, "Facture"), record(1, "Kbis"), record(2, "Mandat")};
+
+    const QString before = folder("avant");
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(dossier.generate(records, vehicle, before, {}, stopped.get_token()), Stopped);
+    EXPECT_TRUE(files(before).isEmpty());
+
+    // Stopped once the first file is written, while the next page's words are read.
+    const QString during = folder("pendant");
+    std::stop_source stop;
+    std::jthread watcher([&](std::stop_token done) {
+        while (!done.stop_requested() && files(during).isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop.request_stop();
+    });
+    EXPECT_THROW(dossier.generate(records, vehicle, during, {}, stop.get_token()), Stopped);
+    watcher.request_stop();
+    watcher.join();
+    EXPECT_TRUE(files(during).isEmpty()) << files(during).join(", ").toStdString();
 }

@@ -44,9 +44,11 @@ class Dossier {
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     // Every page carries its words as invisible text unless text.enabled is false; the pages not
-    // in text.read (or read in another rotation or skew) are read here.
+    // in text.read (or read in another rotation or skew) are read here. Once `stop` is requested,
+    // between pages and files, the files written so far are removed and it throws Stopped.
     std::vector<OutputPdf> generate(const std::vector<PageState>& states, const QString& vehicle,
-                                    const QString& folder, const SearchableText& text = {}) const;
+                                    const QString& folder, const SearchableText& text = {},
+                                    std::stop_token stop = {}) const;
     std::vector<Correction> newCorrections(const std::vector<PageState>& states, const QString& source,
                                            const QString& version);
     // Takes back corrections given by newCorrections() that could not be written: they come again.
