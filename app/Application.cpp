@@ -4,6 +4,8 @@
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/FileLocation.h"
+#include "platform/FileOpenEvents.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 #include "update/Updater.h"
@@ -11,7 +13,8 @@
 #include <FolvanCore/CorrectionLog.h>
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QQuickWindow>
 #include <QUrl>
@@ -20,15 +23,21 @@ namespace folvan {
 
 namespace {
 
-// The files named on the command line (the desktop entry passes them with %F), as absolute paths.
-QStringList commandLineFiles(const QStringList& arguments) {
+// The files named on the command line (the desktop entry passes them with %F), as the locations
+// of absolute paths, taken from the arguments' own bytes so that any file name opens.
+QStringList commandLineFiles(int argc, char* argv[]) {
     QStringList files;
-    for (const QString& argument : arguments.mid(1)) {
-        if (argument.startsWith(QLatin1Char('-')))
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.isEmpty() || argument.startsWith('-'))
             continue;
-        const QUrl url(argument);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
-        files << QFileInfo(path).absoluteFilePath();
+        if (argument.startsWith("file:")) {
+            files << FileLocation::fromUrl(QUrl::fromEncoded(argument));
+            continue;
+        }
+        const QByteArray path =
+            argument.startsWith('/') ? argument : QFile::encodeName(QDir::currentPath()) + '/' + argument;
+        files << FileLocation::fromNative(path);
     }
     return files;
 }
@@ -52,7 +61,7 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
     QApplication::setQuitOnLastWindowClosed(true);
     QtTranslations::install(app); // Qt's own panels and buttons in the user's language
 
-    const QStringList files = commandLineFiles(QApplication::arguments());
+    const QStringList files = commandLineFiles(argc, argv);
 
     // One Folvan per user: a later launch hands its files over and ends.
     SingleInstance instance;
@@ -69,6 +78,8 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
     Updater updater(Updater::Setup::running(version));
     Shell shell(*platform, updater, CorrectionLog::defaultFolder(), version);
     shell.openFiles(files); // parked until the window has appeared
+    FileOpenEvents fileOpens([&shell](const QStringList& paths) { shell.openFiles(paths); });
+    app.installEventFilter(&fileOpens);
     QObject::connect(&instance, &SingleInstance::filesReceived, &shell, [&shell](const QStringList& paths) {
         shell.openFiles(paths);
         if (QQuickWindow* window = shell.window()) {

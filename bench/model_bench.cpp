@@ -36,7 +36,7 @@ class NoDesktop : public PlatformServices {
     QString choosePdf(const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveJson(const QString&) override { return {}; }
-    void reveal(const QStringList&) override {}
+    bool reveal(const QStringList&) override { return true; }
 };
 
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between

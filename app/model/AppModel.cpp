@@ -11,6 +11,7 @@
 #include "model/SetSaving.h"
 #include "model/TextReading.h"
 #include "model/TitleJob.h"
+#include "platform/FileLocation.h"
 #include "platform/PlatformServices.h"
 
 #include <FolvanCore/CorrectionLog.h>
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -32,13 +34,6 @@ namespace {
 
 QString newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-// Drops and the desktop may hand "file:" URLs; everything else is taken as a local path.
-QString localPath(const QString& location) {
-    if (location.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
-        return QUrl(location).toLocalFile();
-    return location;
 }
 
 } // namespace
@@ -72,9 +67,13 @@ struct AppModel::Private : ReviewTarget {
     QHash<int, QImage> thumbs;
     std::vector<OutputPdf> outputs;
     std::shared_ptr<Dossier> dossier;
-    // The stop of the running reading, and the stage it started from.
+    // The stop of the running reading, and the stage it started from; the running generation's.
     std::stop_source readingStop;
+    std::stop_source generationStop;
     Stage readingFrom = Stage::Home;
+    // PDFs written since the last save into a folder; the scan waiting for the user's answer.
+    bool outputsUnsaved = false;
+    std::optional<QString> waitingOpen;
     // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
     QString scanFolder;
     QString saveFolder;
@@ -189,6 +188,8 @@ struct AppModel::Private : ReviewTarget {
     }
 
     void startTitleJob(const PageState& page);
+    // Reads the scan at a location (FileLocation): the review stays until it has been read.
+    void read(const QString& location);
 };
 
 AppModel::AppModel(PlatformServices* platform, QObject* parent)
@@ -203,7 +204,9 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
 }
 
 AppModel::~AppModel() {
-    d->readingStop.request_stop(); // the program ends without waiting for the rest of a reading
+    // The program ends without waiting for the rest of a reading or a generation.
+    d->readingStop.request_stop();
+    d->generationStop.request_stop();
     const QString session = d->session;
     d.reset(); // waits for a running job
     QDir(session).removeRecursively();
@@ -353,6 +356,16 @@ QString AppModel::sourceName() const {
     return d->dossier ? QFileInfo(d->dossier->url()).fileName() : QString();
 }
 
+QString AppModel::openQuestion() const {
+    if (!d->waitingOpen)
+        return {};
+    return QStringLiteral("Les corrections de « %1 » seront perdues.").arg(sourceName());
+}
+
+bool AppModel::unsavedWork() const {
+    return !d->history->isClean() || (!d->outputs.empty() && d->outputsUnsaved);
+}
+
 QString AppModel::fileNameFor(int index) const {
     const PageState* page = d->pageList->page(index);
     return page ? fileName(*page) : QString();
@@ -377,26 +390,48 @@ void AppModel::choose() {
 void AppModel::open(const QString& location) {
     if (d->busy)
         return;
-    const QString path = localPath(location);
-    d->scanFolder = QFileInfo(path).absolutePath();
-    const Stage previous = d->stage;
-    d->readingFrom = previous == Stage::Reading ? Stage::Home : previous;
-    d->readingStop = std::stop_source();
-    const std::stop_token stop = d->readingStop.get_token();
-    d->setStatus(QString()); // what the last review said is not about this scan
-    d->setBusy(true);
-    d->reading.setPaused(true); // the scan has every core
-    setStage(Stage::Reading);
-    d->setProgress(0);
-    d->setProgressText(QFileInfo(path).fileName());
-    d->pace = ReadingPace();
-    d->setTimeLeft(QString());
+    if (unsavedWork()) {
+        const bool asked = d->waitingOpen.has_value();
+        d->waitingOpen = location; // the latest scan given waits
+        if (!asked)
+            emit openQuestionChanged();
+        return;
+    }
+    d->read(location);
+}
+
+void AppModel::answerOpen(bool confirmed) {
+    const std::optional<QString> location = std::exchange(d->waitingOpen, std::nullopt);
+    if (!location)
+        return;
+    emit openQuestionChanged();
+    if (confirmed && !d->busy)
+        d->read(*location);
+}
+
+void AppModel::Private::read(const QString& location) {
+    AppModel* model = q;
+    const NativePath file{FileLocation::toNative(location)};
+    const QString path = QFile::decodeName(file.bytes); // for showing and naming
+    scanFolder = QFileInfo(path).absolutePath();
+    const Stage previous = stage;
+    readingFrom = previous == Stage::Reading ? Stage::Home : previous;
+    readingStop = std::stop_source();
+    const std::stop_token stop = readingStop.get_token();
+    setStatus(QString()); // what the last review said is not about this scan
+    setBusy(true);
+    reading.setPaused(true); // the scan has every core
+    model->setStage(Stage::Reading);
+    setProgress(0);
+    setProgressText(QFileInfo(path).fileName());
+    pace = ReadingPace();
+    setTimeLeft(QString());
 
     // Progress reports are posted to the main thread; the scan never waits for them. Each carries
     // the moment its page began, for the pace.
     QElapsedTimer clock;
     clock.start();
-    auto progress = [model = this, clock, stop](int done, int total) {
+    auto progress = [model, clock, stop](int done, int total) {
         const qint64 msecs = clock.elapsed();
         QMetaObject::invokeMethod(
             model,
@@ -410,19 +445,18 @@ void AppModel::open(const QString& location) {
             },
             Qt::QueuedConnection);
     };
-    d->jobs.run(
-        ReadingJob{path, progress, stop}, [model = this, path, stop](const ReadingJob::Outcome& outcome) {
-            if (stop.stop_requested())
-                return; // cancelled: the model went back at once
-            if (outcome.failure) {
-                model->d->reading.setPaused(false);
-                model->d->setBusy(false);
-                model->setStage(model->d->readingFrom);
-                model->setError(*outcome.failure);
-                return;
-            }
-            model->applyScan(outcome.dossier, outcome.pages, outcome.thumbs, Naming::vehicleFromFile(path));
-        });
+    jobs.run(ReadingJob{file, progress, stop}, [model, path, stop](const ReadingJob::Outcome& outcome) {
+        if (stop.stop_requested())
+            return; // cancelled: the model went back at once
+        if (outcome.failure) {
+            model->d->reading.setPaused(false);
+            model->d->setBusy(false);
+            model->setStage(model->d->readingFrom);
+            model->setError(*outcome.failure);
+            return;
+        }
+        model->applyScan(outcome.dossier, outcome.pages, outcome.thumbs, Naming::vehicleFromFile(path));
+    });
 }
 
 void AppModel::cancelReading() {
@@ -454,6 +488,7 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
     d->reading.setPaused(false);
     setSelection(records.empty() ? -1 : records.front().index);
     d->setOutputs({});
+    d->outputsUnsaved = false;
     d->setBusy(false);
     setStage(Stage::Review);
     d->refreshDerived();
@@ -541,13 +576,15 @@ void AppModel::toggleExcluded() {
 void AppModel::generate() {
     if (!canGenerate() || !d->dossier)
         return;
+    d->generationStop = std::stop_source();
     GenerationJob job{d->dossier,
                       d->pageList->pages(),
                       Naming::trimmed(d->vehicle),
                       d->session + QLatin1Char('/') + newUuid(),
                       d->version,
                       CorrectionLog::defaultFolder(),
-                      d->searchableText ? d->reading.text() : SearchableText{false, {}}};
+                      d->searchableText ? d->reading.text() : SearchableText{false, {}},
+                      d->generationStop.get_token()};
     // Writing reads what is still missing itself.
     d->reading.setPaused(true);
     d->setBusy(true);
@@ -558,6 +595,7 @@ void AppModel::generate() {
             model->setError(*outcome.failure);
         } else {
             d.setOutputs(outcome.outputs);
+            d.outputsUnsaved = true;
             model->setStage(Stage::Result);
         }
         d.setStatus(QString());
@@ -588,6 +626,9 @@ void AppModel::saveAll() {
                         model->setError(*outcome.failure);
                     } else {
                         d.setStatus(SetSaving::savedText(outcome.copied, folder));
+                        // The saved files hold every edit made so far.
+                        d.outputsUnsaved = false;
+                        d.history->setClean();
                     }
                 });
 }
@@ -596,7 +637,9 @@ void AppModel::revealAll() {
     QStringList paths;
     for (const QString& path : d->outputList->paths())
         paths.append(path);
-    d->platform->reveal(paths);
+    if (!d->platform->reveal(paths))
+        setError(QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez les PDF avec "
+                                "« Enregistrer dans un dossier… »."));
 }
 
 } // namespace folvan

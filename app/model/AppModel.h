@@ -71,6 +71,9 @@ class AppModel : public QObject {
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY canGenerateChanged)
     // The open scan's file name with extension, "" when none.
     Q_PROPERTY(QString sourceName READ sourceName NOTIFY sourceNameChanged)
+    // While a scan waits to be opened over unsaved work: "Les corrections de « NAME » seront
+    // perdues."; "" otherwise. answerOpen() settles it.
+    Q_PROPERTY(QString openQuestion READ openQuestion NOTIFY openQuestionChanged)
 
   public:
     enum class Stage { Home, Reading, Review, Result };
@@ -124,6 +127,10 @@ class AppModel : public QObject {
     int documentCount() const;
     bool canGenerate() const;
     QString sourceName() const;
+    QString openQuestion() const;
+    // Whether opening another scan would lose work: edits made since the scan was read or the set
+    // was last saved, or PDFs written but not yet saved into a folder.
+    bool unsavedWork() const;
     // fileName(for:) of the page with this index; "" when no page has it.
     Q_INVOKABLE QString fileNameFor(int index) const;
     QString fileName(const PageState& page) const;
@@ -132,8 +139,11 @@ class AppModel : public QObject {
 
     // Actions
     Q_INVOKABLE void choose();
-    // A local path or a "file:" URL.
+    // A local path or a "file:" URL, whose escapes may hold any bytes of a file name. Over unsaved
+    // work it only asks (openQuestion).
     Q_INVOKABLE void open(const QString& path);
+    // The user's answer to openQuestion: true opens the waiting scan, false keeps the review.
+    Q_INVOKABLE void answerOpen(bool confirmed);
     // Stops the running reading: the model is at once as it was before the reading started.
     Q_INVOKABLE void cancelReading();
     Q_INVOKABLE void rotate(int degrees);
@@ -172,6 +182,7 @@ class AppModel : public QObject {
     void documentCountChanged();
     void canGenerateChanged();
     void sourceNameChanged();
+    void openQuestionChanged();
 
   private:
     struct Private;

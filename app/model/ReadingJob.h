@@ -28,7 +28,7 @@ struct ReadingJob {
         bool stopped = false; // then nothing else is set
     };
 
-    QString path;
+    NativePath path;
     // Called from the worker before each page: (page number, page count).
     std::function<void(int done, int total)> progress;
     std::stop_token stop;

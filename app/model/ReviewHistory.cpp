@@ -72,6 +72,14 @@ void ReviewHistory::clear() {
     refresh();
 }
 
+bool ReviewHistory::isClean() const {
+    return m_stack.isClean();
+}
+
+void ReviewHistory::setClean() {
+    m_stack.setClean();
+}
+
 void ReviewHistory::setLocked(bool locked) {
     if (m_locked == locked)
         return;

@@ -40,6 +40,10 @@ class ReviewHistory : public QObject {
     Q_INVOKABLE void redo();
     void clear();
     void setLocked(bool locked);
+    // Whether the edits stand where they stood when the stack was last cleared or marked: undoing
+    // back to that point is clean again.
+    bool isClean() const;
+    void setClean();
 
     // Each records one edit (`before` and `after` hold the same pages, in page order) and applies it.
     void turned(const PageSnapshot& before, const PageSnapshot& after);

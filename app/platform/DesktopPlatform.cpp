@@ -82,11 +82,14 @@ QString DesktopPlatform::chooseSaveJson(const QString& proposedName) {
     return chosen(dialog);
 }
 
-void DesktopPlatform::reveal(const QStringList& paths) {
+bool DesktopPlatform::reveal(const QStringList& paths) {
     if (paths.isEmpty() || showInFileManager(paths))
-        return;
+        return true;
+    // Without the file manager's service, the folders are handed to the desktop's opener.
+    bool opened = false;
     for (const QUrl& folder : parentFolders(paths))
-        QDesktopServices::openUrl(folder);
+        opened = QDesktopServices::openUrl(folder) || opened;
+    return opened;
 }
 
 QList<QUrl> DesktopPlatform::parentFolders(const QStringList& paths) {

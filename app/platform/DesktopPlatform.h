@@ -15,7 +15,7 @@ class DesktopPlatform : public PlatformServices {
     QString choosePdf(const QString& folder) override;
     QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
-    void reveal(const QStringList& paths) override;
+    bool reveal(const QStringList& paths) override;
 
     // The folders to open when the file manager cannot select the files: each distinct parent
     // folder, in order of first appearance.

@@ -1,5 +1,7 @@
 #include "platform/OpenFileRouter.h"
 
+#include "platform/FileLocation.h"
+
 #include <QFileInfo>
 #include <utility>
 
@@ -36,8 +38,8 @@ QString OpenFileRouter::firstPdf(const QStringList& paths) {
 QString OpenFileRouter::droppedPdf(const QList<QUrl>& urls) {
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return {};
-    const QString path = urls.first().toLocalFile();
-    return isPdf(path) ? path : QString();
+    const QString location = FileLocation::fromUrl(urls.first());
+    return isPdf(location) ? location : QString();
 }
 
 bool OpenFileRouter::isPdf(const QString& path) {

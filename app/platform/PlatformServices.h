@@ -19,8 +19,8 @@ class PlatformServices {
     virtual QString chooseFolder(const QString& message, const QString& button, const QString& folder) = 0;
     // A modal save panel for a JSON file with a proposed name; empty when cancelled.
     virtual QString chooseSaveJson(const QString& proposedName) = 0;
-    // Shows the files in the desktop's file manager, selected.
-    virtual void reveal(const QStringList& paths) = 0;
+    // Shows the files in the desktop's file manager, selected; false when no file manager answered.
+    virtual bool reveal(const QStringList& paths) = 0;
 };
 
 } // namespace folvan

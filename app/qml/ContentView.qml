@@ -5,7 +5,8 @@ import Folvan
 import Folvan as Folvan
 
 // The main window's content: the header, the current stage's screen, the update banner, the
-// drop target with its outline, the settings sheet and the "Folvan" alert.
+// drop target with its outline, the settings sheet, the "Folvan" alert and the question before
+// opening another scan over unsaved work.
 Item {
     id: root
     objectName: "contentView"
@@ -235,11 +236,42 @@ Item {
         }
     }
 
+    // Another scan asked for over unsaved work: kept until the user answers.
+    Alert {
+        id: openAlert
+        objectName: "openAlert"
+        title: "Ouvrir un autre PDF ?"
+        message: root.appModel.openQuestion
+        defaultButton: cancelOpen
+        // Closed by Échap or "Annuler": the review stays (a question already answered is not).
+        onClosed: root.appModel.answerOpen(false)
+
+        Button {
+            id: cancelOpen
+            objectName: "cancelOpenButton"
+            text: "Annuler"
+            onClicked: openAlert.close()
+        }
+        Button {
+            objectName: "confirmOpenButton"
+            text: "Ouvrir"
+            palette.buttonText: Theme.red
+            onClicked: {
+                root.appModel.answerOpen(true)
+                openAlert.close()
+            }
+        }
+    }
+
     Connections {
         target: root.appModel
         function onErrorChanged() {
             if (root.appModel.hasError)
                 errorAlert.open()
+        }
+        function onOpenQuestionChanged() {
+            if (root.appModel.openQuestion !== "")
+                openAlert.open()
         }
     }
     Component.onCompleted: {

@@ -52,6 +52,7 @@ class ScriptedPlatform : public PlatformServices {
     QStringList folderPanels; // message, button of each folder panel
     QStringList folderStarts; // the start folder of each folder panel
     QList<QStringList> revealed;
+    bool fileManager = true; // whether a file manager answers
 
     QString choosePdf(const QString& start) override {
         ++pdfPanels;
@@ -64,7 +65,10 @@ class ScriptedPlatform : public PlatformServices {
         return folder;
     }
     QString chooseSaveJson(const QString&) override { return json; }
-    void reveal(const QStringList& paths) override { revealed.append(paths); }
+    bool reveal(const QStringList& paths) override {
+        revealed.append(paths);
+        return fileManager;
+    }
 };
 
 // A model on a scripted desktop, with XDG_DATA_HOME in a folder of its own.

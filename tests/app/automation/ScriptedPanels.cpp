@@ -18,8 +18,9 @@ QString ScriptedPanels::chooseSaveJson(const QString&) {
     return m_answers.value(QStringLiteral("json")).toString();
 }
 
-void ScriptedPanels::reveal(const QStringList& paths) {
+bool ScriptedPanels::reveal(const QStringList& paths) {
     m_revealed << paths;
+    return true;
 }
 
 } // namespace folvan

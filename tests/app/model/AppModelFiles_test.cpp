@@ -2,10 +2,12 @@
 // reading a scan, generating and saving, with an event loop.
 
 #include "app/ModelHarness.h"
+#include "model/GenerationJob.h"
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
 #include "model/PageListModel.h"
 #include "model/TextReading.h"
+#include "platform/FileLocation.h"
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
@@ -21,6 +23,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace folvan;
@@ -442,6 +445,14 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     EXPECT_EQ(platform.revealed[0], (QStringList{other.filePath("TRACTEUR 12 - Facture.pdf"),
                                                  target.filePath("TRACTEUR 12 - Kbis (3).pdf"),
                                                  target.filePath("TRACTEUR 12 - Mandat (3).pdf")}));
+
+    // Where no file manager answers, the user is told and pointed to saving.
+    model->setError({});
+    platform.fileManager = false;
+    model->revealAll();
+    EXPECT_EQ(model->error(),
+              QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez les PDF "
+                             "avec « Enregistrer dans un dossier… »."));
 }
 
 TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {
@@ -456,3 +467,95 @@ TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {
 }
 
 } // namespace
+
+TEST_F(GenerationTest, OpeningAnotherScanOverUnsavedWorkAsksFirst) {
+    const QString other = folvan::testing::writeFile(files.path(), "13 MARTIN.pdf", "not a pdf at all");
+    const QString question =
+        QStringLiteral("Les corrections de « 12 DUPONT_TRACTEUR AB-123-CD.pdf » seront perdues.");
+    // Opens at once (the file is refused, the review stays) or only asks.
+    const auto opens = [&] {
+        model->setError({});
+        model->open(other);
+        if (!model->busy())
+            return false;
+        EXPECT_EQ(model->progressText(), "13 MARTIN.pdf");
+        EXPECT_TRUE(test::waitUntilIdle(*model));
+        return true;
+    };
+
+    loadPlain({page(0, "Facture"), page(1, "Kbis")});
+    EXPECT_TRUE(opens()) << "nothing done on the scan yet";
+
+    loadReviewed();
+    const std::vector<PageState> reviewed = model->pages();
+    QSignalSpy questions(model.get(), &AppModel::openQuestionChanged);
+    model->open(folvan::testing::writeFile(files.path(), "14 LEROY.pdf", "not a pdf either"));
+    EXPECT_FALSE(opens());
+    EXPECT_EQ(questions.count(), 1) << "a second scan given while asking replaces the first";
+    EXPECT_EQ(model->openQuestion(), question);
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    model->answerOpen(false);
+    EXPECT_EQ(model->openQuestion(), "");
+    EXPECT_FALSE(model->busy());
+    EXPECT_EQ(model->pages(), reviewed);
+
+    // Written but not saved: asks; confirmed, the last scan given is read.
+    model->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->stage(), AppModel::Stage::Result);
+    EXPECT_FALSE(opens());
+    model->answerOpen(true);
+    EXPECT_EQ(model->openQuestion(), "");
+    EXPECT_TRUE(model->busy());
+    EXPECT_EQ(model->progressText(), "13 MARTIN.pdf");
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->stage(), AppModel::Stage::Result) << "the refused file leaves the set as it was";
+
+    // Saved into a folder: nothing to lose.
+    const QTemporaryDir target;
+    platform.folder = target.path();
+    model->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_TRUE(opens());
+
+    // An edit after saving asks again; undone, it does not.
+    model->setStage(AppModel::Stage::Review);
+    model->setSelection(0);
+    model->toggleExcluded();
+    EXPECT_FALSE(opens());
+    model->answerOpen(false);
+    model->history()->undo();
+    EXPECT_TRUE(opens());
+    model->answerOpen(true); // nothing waits: nothing happens
+    EXPECT_FALSE(model->busy());
+}
+
+TEST_F(GenerationTest, StoppedGenerationRemovesItsFolderAndLogsNothing) {
+    loadReviewed();
+    std::stop_source stop;
+    stop.request_stop();
+    const QString folder = files.filePath("run/set");
+    const GenerationJob::Outcome outcome = GenerationJob{
+        model->dossier(),          model->pages(),  "TRACTEUR 12", folder, "1.0", dataFolder() + "/Folvan",
+        SearchableText{false, {}}, stop.get_token()}();
+    EXPECT_TRUE(outcome.failure);
+    EXPECT_TRUE(outcome.outputs.empty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(logLines().isEmpty());
+}
+
+TEST_F(AppModelFilesTest, ScanWhoseNameIsNotTextOpens) {
+    const QByteArray name = QFile::encodeName(files.path()) + "/caf\xE9 12.pdf";
+    const QByteArray bytes = folvan::testing::vectorPdf({folvan::testing::VectorPage{}});
+    std::FILE* file = std::fopen(name.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
+    std::fclose(file);
+
+    model->open(FileLocation::fromNative(name));
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->error(), "");
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    EXPECT_EQ(model->pages().size(), 1u);
+    std::remove(name.constData()); // the temporary folder cannot list a name that is not text
+}

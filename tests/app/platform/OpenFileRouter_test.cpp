@@ -1,7 +1,10 @@
 #include "app/ScreenFixture.h"
+#include "platform/FileLocation.h"
+#include "platform/FileOpenEvents.h"
 #include "platform/OpenFileRouter.h"
 #include "platform/SingleInstance.h"
 
+#include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QThread>
 #include <QUuid>
@@ -142,4 +145,45 @@ TEST(SingleInstance, HandOverThatIsNotAcknowledgedFails) {
     EXPECT_FALSE(SingleInstance(name).handOver({"/a/scan.pdf"}));
     thread.quit();
     thread.wait();
+}
+
+TEST(FileOpenEvents, DesktopOpenFileEventReachesTheRouter) {
+    folvan::testing::ensureApplication();
+    OpenFileRouter router;
+    Opened opened;
+    router.install(opened.callback());
+    FileOpenEvents events([&router](const QStringList& paths) { router.openFiles(paths); });
+    QCoreApplication::instance()->installEventFilter(&events);
+
+    QFileOpenEvent open(QStringLiteral("/scans/12 DUPONT.pdf"));
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &open);
+    QFileOpenEvent image(QStringLiteral("/scans/photo.png"));
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &image);
+    QCoreApplication::instance()->removeEventFilter(&events);
+
+    EXPECT_EQ(opened.paths, QStringList{"/scans/12 DUPONT.pdf"});
+}
+
+TEST(FileLocation, NamesThatAreNotTextTravelAsUrlsThatKeepTheirBytes) {
+    struct Case {
+        QByteArray native;
+        QString location;
+    };
+    const Case cases[] = {
+        {"/scans/12 DUPONT.pdf", "/scans/12 DUPONT.pdf"},
+        {"/scans/Été 12.pdf", "/scans/Été 12.pdf"},
+        {"/scans/caf\xE9 12.pdf", "file:///scans/caf%E9%2012.pdf"},
+        {"/scans/50%\xFF.pdf", "file:///scans/50%25%FF.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native.toStdString());
+        EXPECT_EQ(FileLocation::fromNative(c.native), c.location);
+        EXPECT_EQ(FileLocation::toNative(c.location), c.native);
+        EXPECT_EQ(FileLocation::fromUrl(QUrl::fromEncoded("file://" + c.native.toPercentEncoding("/"))),
+                  c.location);
+    }
+    EXPECT_EQ(FileLocation::fromUrl(QUrl("https://example.org/scan.pdf")), "");
+    // A drop of such a file opens it.
+    EXPECT_EQ(OpenFileRouter::droppedPdf({QUrl::fromEncoded("file:///scans/caf%E9.pdf")}),
+              "file:///scans/caf%E9.pdf");
 }

@@ -1,11 +1,15 @@
 #include "app/ScreenFixture.h"
 #include "qml/Palette.h"
+#include "support/TestPdf.h"
+
+#include <FolvanCore/Dossier.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace folvan;
@@ -205,4 +209,85 @@ TEST_F(MainWindow, MenuCommandOpensThePanelFromAnyScreen) {
     key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(model().stage(), AppModel::Stage::Home);
     EXPECT_FALSE(model().busy());
+}
+
+// The file panel answers a scan that does not exist: the command reaches the model, which refuses it.
+class MainWindowOpening : public MainWindow {
+  protected:
+    QJsonObject answers() const override { return {{"pdf", QStringLiteral("/nonexistent/13 MARTIN.pdf")}}; }
+};
+
+TEST_F(MainWindowOpening, OpenCommandWorksAfterEveryAlertWithoutAClick) {
+    // Each way of closing the alert, then Ctrl+O: the panel's file is refused and the alert is back.
+    model().setError(QStringLiteral("Impossible de lire ce PDF. Vérifiez que le fichier est complet."));
+    const std::function<void()> closings[] = {[&] { key(Qt::Key_Return); }, [&] { key(Qt::Key_Escape); },
+                                              [&] { click("errorOkButton"); }};
+    for (const auto& close : closings) {
+        ASSERT_TRUE(waitUntil([&] { return shown("errorOkButton"); }));
+        close();
+        ASSERT_TRUE(waitUntil([&] { return !shown("errorOkButton") && !model().hasError(); }));
+        key(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return model().hasError(); })) << "Ctrl+O reached the model";
+    }
+    click("errorOkButton");
+}
+
+TEST_F(MainWindowOpening, OpeningOverUnsavedWorkAsksFirst) {
+    QTemporaryDir dir;
+    const QString scan = writeFile(dir.path(), "12 DUPONT.pdf", vectorPdf(std::vector<VectorPage>(2)));
+    model().applyScan(std::make_shared<Dossier>(scan), twoPages(), {}, QStringLiteral("TRACTEUR 12"));
+    model().setSelection(0);
+    model().toggleExcluded();
+    shell->launch();
+    const QString other = dir.filePath("14 LEROY.pdf");
+
+    // Asked from the menu, a drop and the desktop; "Annuler" (also Entrée) and Échap keep the review.
+    const std::function<void()> asks[] = {[&] { key(Qt::Key_O, Qt::ControlModifier); },
+                                          [&] { dropFiles({QUrl::fromLocalFile(other)}); },
+                                          [&] { shell->openFiles({other}); }};
+    const std::function<void()> refusals[] = {[&] { click("cancelOpenButton"); },
+                                              [&] { key(Qt::Key_Return); }, [&] { key(Qt::Key_Escape); }};
+    for (const auto& ask : asks) {
+        for (const auto& refuse : refusals) {
+            ask();
+            ASSERT_TRUE(waitUntil([&] { return shown("confirmOpenButton"); }));
+            EXPECT_EQ(text("alertTitle"), "Ouvrir un autre PDF ?");
+            EXPECT_EQ(text("alertMessage"), "Les corrections de « 12 DUPONT.pdf » seront perdues.");
+            EXPECT_EQ(text("cancelOpenButton"), "Annuler");
+            EXPECT_EQ(text("confirmOpenButton"), "Ouvrir");
+            refuse();
+            ASSERT_TRUE(waitUntil([&] { return !shown("confirmOpenButton"); }));
+            EXPECT_FALSE(model().busy());
+            EXPECT_EQ(model().stage(), AppModel::Stage::Review);
+            EXPECT_EQ(model().openQuestion(), "");
+        }
+    }
+
+    dropFiles({QUrl::fromLocalFile(other)});
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmOpenButton"); }));
+    click("confirmOpenButton");
+    EXPECT_EQ(model().progressText(), "14 LEROY.pdf");
+    ASSERT_TRUE(waitUntil([&] { return model().hasError(); })) << "the other scan was read";
+    EXPECT_FALSE(shown("confirmOpenButton"));
+    click("errorOkButton");
+}
+
+TEST_F(MainWindow, EscapeOrAnnulerStopsTheReadingAtOnce) {
+    QTemporaryDir dir;
+    std::vector<VectorPage> pages(8);
+    for (VectorPage& page : pages)
+        page.lines = {QStringLiteral("FACTURE"), QStringLiteral("Total à payer : 1 200,00 EUR")};
+    const QString scan = writeFile(dir.path(), "12 DUPONT.pdf", vectorPdf(pages));
+    const std::function<void()> cancels[] = {[&] { key(Qt::Key_Escape); },
+                                             [&] { click("cancelReadingButton"); }};
+    for (const auto& cancel : cancels) {
+        model().open(scan);
+        ASSERT_EQ(model().stage(), AppModel::Stage::Reading);
+        ASSERT_TRUE(waitUntil([&] { return shown("cancelReadingButton"); }));
+        EXPECT_EQ(text("cancelReadingButton"), "Annuler");
+        cancel();
+        EXPECT_EQ(model().stage(), AppModel::Stage::Home);
+        EXPECT_FALSE(model().busy());
+        EXPECT_TRUE(waitUntil([&] { return shown("homeTitle"); }));
+    }
 }

@@ -428,3 +428,26 @@ TEST_F(ReviewOnScan, EditMenuNamesTheEditAndTheKeysTakeItBackAndRedoIt) {
     EXPECT_EQ(model().pages()[0].rotation, 90);
     EXPECT_EQ(redo->property("text").toString(), "Rétablir « Écarter la page 2 »");
 }
+
+TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {
+    std::vector<VectorPage> pages(2);
+    pages[1].lines = {QStringLiteral("CERTIFICAT D'IMMATRICULATION"), QStringLiteral("Numéro AB-123-CD")};
+    const QString path = writeFile(files.path(), "12 DUPONT AB-123-CD.pdf", vectorPdf(pages));
+    model().applyScan(std::make_shared<Dossier>(path),
+                      {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)}, {},
+                      vehicle);
+    ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
+    model().setSelection(1);
+    settle();
+    ASSERT_TRUE(enabled("rotateRightButton"));
+
+    key(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(model().busy()) << "the turned page's title is being read";
+    EXPECT_FALSE(enabled("rotateLeftButton"));
+    EXPECT_FALSE(enabled("rotateRightButton"));
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(model().current()->rotation, 90) << "a turn asked while busy is dropped";
+    ASSERT_TRUE(waitUntil([&] { return !model().busy(); }, 60000));
+    EXPECT_TRUE(enabled("rotateLeftButton"));
+    EXPECT_TRUE(enabled("rotateRightButton"));
+}
