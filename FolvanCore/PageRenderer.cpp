@@ -3,6 +3,7 @@
 #include "FolvanCore/internal/PageGeometry.h"
 #include "FolvanCore/internal/PdfDocument.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -42,10 +43,24 @@ BeginTile drawBeginTile(const fz_device* device = nullptr) {
     return original;
 }
 
+// The repeats along one axis as the draw device counts them: over the area rounded out to whole units
+// of pattern space, widened on each side by how much the drawn cell (at least a pixel, plus a pixel of
+// margin each side) exceeds the step. A cell far smaller than a pixel thus repeats over a pixel's width
+// even where the area is empty.
+double repeats(float areaFrom, float areaTo, float cellSize, float step) {
+    const double extra = std::max(0.0, double(cellSize) - std::fabs(step));
+    const double span = std::ceil(double(areaTo)) - std::floor(double(areaFrom)) + 2 * extra;
+    const double count = span / std::fabs(step) + 2;
+    return std::isnan(count) ? HUGE_VAL : std::max(0.0, count);
+}
+
 int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect view, float xstep, float ystep,
                      fz_matrix ctm, int id) {
-    const double tiles =
-        (double(area.x1) - area.x0) / std::fabs(xstep) * (double(area.y1) - area.y0) / std::fabs(ystep);
+    const fz_rect cell = fz_transform_rect(
+        fz_expand_rect(fz_rect_from_irect(fz_irect_from_rect(fz_transform_rect(view, ctm))), 1),
+        fz_invert_matrix(ctm));
+    const double tiles = repeats(area.x0, area.x1, cell.x1 - cell.x0, xstep) *
+                         repeats(area.y0, area.y1, cell.y1 - cell.y0, ystep);
     if (!(tiles <= maxTiles))
         fz_throw(ctx, FZ_ERROR_GENERIC, "tiling pattern of too many repeats");
     return drawBeginTile()(ctx, device, area, view, xstep, ystep, ctm, id);

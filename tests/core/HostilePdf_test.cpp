@@ -77,11 +77,15 @@ TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
     struct Case {
         const char* name;
         QByteArray bytes;
+        double grayEdge, imageEdge;
     };
     const std::vector<Case> cases = {
-        {"formes.pdf", nestedFormsPdf(7, 10)},
-        {"motif.pdf", tinyTilingPdf()},
-        {"etats.pdf", nestedSavesPdf(5'000'000)},
+        {"formes.pdf", nestedFormsPdf(7, 10), 1000, 300},
+        {"motif.pdf", tinyTilingPdf(), 1000, 300},
+        // A rectangle of no height still gets a pixel's height of repeats: tens of thousands of rows of
+        // cells in a thumbnail.
+        {"motif-vide.pdf", tinyTilingPdf("0 0 2 0"), 48, 48},
+        {"etats.pdf", nestedSavesPdf(5'000'000), 1000, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,10 +93,10 @@ TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
         const Dossier dossier(write(c.name, c.bytes));
         ASSERT_EQ(dossier.count(), 1);
         bool whole = true;
-        PageRenderer::gray(*dossier.page(0), 0, 0, 1000, &whole);
+        PageRenderer::gray(*dossier.page(0), 0, 0, c.grayEdge, &whole);
         EXPECT_FALSE(whole);
         whole = true;
-        PageRenderer::image(*dossier.page(0), 0, 0, 300, &whole); // left as drawn so far, or null
+        PageRenderer::image(*dossier.page(0), 0, 0, c.imageEdge, &whole); // left as drawn so far, or null
         EXPECT_FALSE(whole);
         // Writing keeps the page as PDF: nothing is drawn, so the page is written.
         const QString out = dir.filePath(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.name)));

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         {"boucle.pdf", pageTreeLoopPdf()},
         {"formes.pdf", nestedFormsPdf(3, 3)},
         {"motif.pdf", tinyTilingPdf()},
+        {"motif-vide.pdf", tinyTilingPdf("0 0 2 0")},
         {"etats.pdf", nestedSavesPdf(100)},
         {"abime.pdf", undrawablePagePdf()},
         {"pages.pdf", manyPagesPdf(5)},

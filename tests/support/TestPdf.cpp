@@ -298,12 +298,12 @@ QByteArray nestedFormsPdf(int depth, int fanout) {
     return onePagePdf("1", "<< /XObject << /F 5 0 R >> >>", "/F Do\n", forms);
 }
 
-QByteArray tinyTilingPdf() {
+QByteArray tinyTilingPdf(const QByteArray& area) {
     const QByteArray pattern =
         flateStream("0 0 0 rg 0 0 0.0005 0.0005 re f\n",
                     "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
                     "/BBox [0 0 0.001 0.001] /XStep 0.001 /YStep 0.001 /Resources << >>");
-    return onePagePdf("1", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn 0 0 200 200 re f\n",
+    return onePagePdf("1", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn " + area + " re f\n",
                       {pattern});
 }
 

@@ -71,8 +71,8 @@ QByteArray claimedCountPdf(qint64 count);
 QByteArray pageTreeLoopPdf();
 // One page drawing a form that draws the next `fanout` times, `depth` levels deep.
 QByteArray nestedFormsPdf(int depth, int fanout);
-// One page filled with a tiling pattern of a tiny step.
-QByteArray tinyTilingPdf();
+// One page whose rectangle `area` ("x y width height") is filled with a tiling pattern of a tiny step.
+QByteArray tinyTilingPdf(const QByteArray& area = "0 0 200 200");
 // One page whose content opens `count` nested graphics states.
 QByteArray nestedSavesPdf(int count);
 // One page drawing a JPEG stream that holds no JPEG, then an image it does not have: MuPDF fails to
