@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QTextBoundaryFinder>
+#include <QTransform>
 
 #include <algorithm>
 #include <optional>
@@ -48,6 +49,9 @@ constexpr double identificationDepth = [] {
         depth = std::max(depth, zone.depth);
     return depth;
 }();
+// The first zones reach this deep: they are read first on a band of their own, since most pages name
+// their type there; the deeper zones are read only when those name nothing.
+constexpr double headingDepth = identificationZones[0].depth;
 // Rows read below the deepest line centre that counts, so that a line crossing that limit is read
 // whole and keeps its centre; a line cut by the band's edge then has its centre far below the limit.
 constexpr double bandMargin = 0.1;
@@ -119,18 +123,30 @@ std::vector<TextObservation> upperLines(const QImage& image, double depth) {
 // with a mode that does not turn blocks, such a page scores a few hundredths of its upright score,
 // far below the share that keeps a candidate; so they count 0 and the candidates stay the same. They
 // are read all the same when the two rotations read score too little to be sure of that.
+// The page is drawn once, upright; the other rotations are that bitmap turned by whole quarters.
 std::array<double, 4> orientationScores(const PdfPage& page, const GrayImage& upright) {
     std::array<double, 4> scores{};
     const internal::LineDirection direction = internal::lineDirection(upright);
     const int skipped = direction == internal::LineDirection::across ? 1
                         : direction == internal::LineDirection::down ? 0
                                                                      : -1;
+    const QImage drawn = colourImage(page, 0, 0, orientationEdge);
+    if (drawn.isNull())
+        return scores;
+    const auto score = [&](int i) {
+        QImage turned;
+        {
+            TimedStep timed(&AnalysisTimings::rendering);
+            turned = i == 0 ? drawn : drawn.transformed(QTransform().rotate(i * 90));
+        }
+        return readability(observations(turned, false));
+    };
     for (int i = 0; i < 4; ++i)
         if (i % 2 != skipped)
-            scores[i] = readability(page, i * 90);
+            scores[i] = score(i);
     if (skipped >= 0 && std::max(scores[1 - skipped], scores[3 - skipped]) < sureReadability)
         for (int i = skipped; i < 4; i += 2)
-            scores[i] = readability(page, i * 90);
+            scores[i] = score(i);
     return scores;
 }
 
@@ -173,8 +189,12 @@ std::vector<int> rankOrientations(const std::array<double, 4>& scores) {
 namespace {
 
 // The zones of the upper half read in turn through one classifier pass; the first zone it types wins.
-QString identifyZones(const std::vector<TextObservation>& lines, QString (*classify)(const QString&)) {
+// Zones deeper than maxDepth are left out.
+QString identifyZones(const std::vector<TextObservation>& lines, QString (*classify)(const QString&),
+                      double maxDepth = identificationDepth) {
     for (const Zone& zone : identificationZones) {
+        if (zone.depth > maxDepth)
+            break;
         std::vector<TextObservation> inZone;
         for (const auto& line : lines) {
             const QPointF centre = line.box.center();
@@ -229,8 +249,25 @@ QString identifyLines(const std::vector<TextObservation>& lines) {
     return identifyZones(lines, Classifier::classify);
 }
 
+namespace {
+
+// The type of the page upright in image: the heading zones read on their band first, then every zone
+// on the upper band, whose lines go to read when given (they are the lines that named nothing).
+QString identifyRead(const QImage& image, std::vector<TextObservation>* read = nullptr) {
+    const QString type = identifyZones(upperLines(image, headingDepth), Classifier::classify, headingDepth);
+    if (!type.isEmpty())
+        return type;
+    std::vector<TextObservation> lines = upperLines(image, identificationDepth);
+    const QString deeper = identifyLines(lines);
+    if (read)
+        *read = std::move(lines);
+    return deeper;
+}
+
+} // namespace
+
 QString identify(const QImage& image) {
-    return identifyLines(upperLines(image, identificationDepth));
+    return identifyRead(image);
 }
 
 QString titleOf(const std::vector<TextObservation>& lines) {
@@ -273,9 +310,8 @@ Analysis analyse(const PdfPage& page) {
     for (int rotation : candidates) {
         const double skew = measureSkew(page, rotation);
         QImage image = colourImage(page, rotation, skew, scanEdge);
-        std::vector<TextObservation> lines =
-            image.isNull() ? std::vector<TextObservation>() : upperLines(image, identificationDepth);
-        const QString type = identifyLines(lines);
+        std::vector<TextObservation> lines;
+        const QString type = image.isNull() ? QString() : identifyRead(image, &lines);
         if (!type.isEmpty())
             return {false, rotation, skew, type};
         readings.push_back({rotation, skew, std::move(image), std::move(lines)});

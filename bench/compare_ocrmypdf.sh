@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Compares the wall time of Folvan's scan with OCRmyPDF's on the same scan, both on two threads.
 #   bench/compare_ocrmypdf.sh [SCAN.pdf]
-# Without an argument, a 10-page scan is generated with make_scan, and the pages the scan did not get
-# upright are counted. BUILD names the build folder (default: build).
+# Without an argument, a 10-page scan is generated with make_scan at DPI (default 150), and the pages
+# the scan did not get upright are counted. BUILD names the build folder (default: build).
+# OCRmyPDF serves this comparison only: Folvan does not need it, so scripts/install-deps.sh leaves it
+# out and this script installs it (apt-get install ocrmypdf) when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
+DPI=${DPI:-150}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,7 +22,7 @@ if [ $# -ge 1 ]; then
     scan=$1
 else
     scan="$work/scan.pdf"
-    "$BUILD/bench/make_scan" 10 "$scan" >"$work/expected.jsonl" 2>/dev/null
+    "$BUILD/bench/make_scan" --dpi "$DPI" 10 "$scan" >"$work/expected.jsonl" 2>/dev/null
 fi
 
 now() { date +%s.%N; }

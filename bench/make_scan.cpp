@@ -1,4 +1,4 @@
-// make_scan PAGES FILE.pdf
+// make_scan [--dpi DPI] PAGES FILE.pdf
 // Writes a made-up scan of a vehicle's papers (certificate and its back, invoices, Kbis, mandate, blank
 // and show-through versos; pages turned and tilted) and prints, per page, what the scan should find:
 //   {"index": 2, "type": "Facture", "excluded": false, "rotation": 270}
@@ -10,15 +10,21 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    bool ok = false;
-    const int count = argc == 3 ? QString::fromLocal8Bit(argv[1]).toInt(&ok) : 0;
-    if (!ok || count < 1) {
-        std::fprintf(stderr, "usage: make_scan PAGES FILE.pdf\n");
+    double dpi = 150;
+    bool ok = true;
+    if (argc == 5 && QByteArray(argv[1]) == "--dpi") {
+        dpi = QString::fromLocal8Bit(argv[2]).toDouble(&ok);
+        argv += 2;
+        argc -= 2;
+    }
+    const int count = ok && argc == 3 ? QString::fromLocal8Bit(argv[1]).toInt(&ok) : 0;
+    if (!ok || count < 1 || !(dpi >= 50 && dpi <= 600)) {
+        std::fprintf(stderr, "usage: make_scan [--dpi DPI] PAGES FILE.pdf\n");
         return 2;
     }
-    const auto pages = folvan::testing::sampleScan(count);
+    const auto pages = folvan::testing::sampleScan(count, dpi);
     QFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(folvan::testing::sampleScanPdf(pages)) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(folvan::testing::sampleScanPdf(pages, dpi)) < 0) {
         std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(file.errorString()));
         return 1;
     }
