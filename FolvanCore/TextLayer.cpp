@@ -2,7 +2,9 @@
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/Stopped.h"
 #include "FolvanCore/internal/OcrEngine.h"
+#include "FolvanCore/internal/StopRequest.h"
 
 #include <algorithm>
 
@@ -20,16 +22,20 @@ bool worthKeeping(const TextObservation& word) {
 
 } // namespace
 
-std::vector<PageWord> read(const PdfPage& page, int rotation, double skew) {
+std::vector<PageWord> read(const PdfPage& page, int rotation, double skew, std::stop_token stop) {
+    const internal::StopScope scope(stop);
     const QImage image = PageRenderer::image(page, rotation, skew, Analyzer::scanEdge);
-    if (image.isNull())
-        return {};
     std::vector<PageWord> words;
-    for (const TextObservation& word : internal::OcrEngine::forThisThread(internal::OcrLevel::accurate)
-                                           .recognise(image, 1.0, internal::OcrUnit::word)) {
-        if (worthKeeping(word))
-            words.push_back({word.text, word.box});
+    if (!image.isNull() && !stop.stop_requested()) {
+        for (const TextObservation& word : internal::OcrEngine::forThisThread(internal::OcrLevel::accurate)
+                                               .recognise(image, 1.0, internal::OcrUnit::word)) {
+            if (worthKeeping(word))
+                words.push_back({word.text, word.box});
+        }
     }
+    // A drawing or reading cut short must not pass for the page's words.
+    if (stop.stop_requested())
+        throw Stopped();
     return words;
 }
 

@@ -9,6 +9,7 @@
 #include "update/Updater.h"
 
 #include <FolvanCore/CorrectionLog.h>
+#include <FolvanCore/RecognitionEngines.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,6 +44,10 @@ QString bundleVersion() {
 } // namespace
 
 int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
+    // First, so that it runs last, once the window and its jobs are gone.
+    struct EnginesReleased {
+        ~EnginesReleased() { RecognitionEngines::release(); }
+    } const engines;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvan"));
     const QString version = bundleVersion();

@@ -3,6 +3,8 @@
 #include "BatchReport.h"
 #include "ScanSorter.h"
 
+#include <FolvanCore/RecognitionEngines.h>
+
 #include <QDir>
 #include <QThread>
 #include <atomic>
@@ -59,5 +61,6 @@ int main(int argc, char** argv) {
     for (std::thread& worker : workers)
         worker.join();
     report.close();
+    folvan::RecognitionEngines::release();
     return failed ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/PageRecordLine.h>
+#include <FolvanCore/RecognitionEngines.h>
 #include <FolvanCore/RecognitionError.h>
 
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         const auto pages = static_cast<double>(records.size());
         std::printf("pages: %zu  seconds: %.2f  ms-per-page: %.0f  peak-MB: %.0f\n", records.size(), seconds,
                     pages > 0 ? seconds * 1000.0 / pages : 0.0, peakMegabytes());
+        RecognitionEngines::release();
         return 0;
     } catch (const DossierError& error) {
         std::fprintf(stderr, "%s\n", error.what());

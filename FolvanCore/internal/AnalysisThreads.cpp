@@ -8,9 +8,9 @@ namespace folvan::internal::AnalysisThreads {
 namespace {
 
 // The pool and the lock that keeps its size in step with the tasks started; made at first use. Its
-// threads never expire, and the pool is never destroyed: at exit its idle threads are left as they
-// are, since ending them would destroy their engines after Tesseract's shared model cache, a static
-// object that may already be gone by then.
+// threads never expire, and the pool is never destroyed: ending its threads during the statics'
+// destruction would free their engines after Tesseract's shared model cache, which may be gone by
+// then. Programs end them before that with finish().
 struct Threads {
     QMutex mutex;
     int running = 0;
@@ -40,6 +40,11 @@ void start(std::function<void()> task) {
         QMutexLocker done(&t.mutex);
         --t.running;
     });
+}
+
+void finish() {
+    // QThreadPool::waitForDone ends the idle threads too, and the pool starts new ones when asked.
+    threads().pool.waitForDone();
 }
 
 } // namespace folvan::internal::AnalysisThreads

@@ -12,5 +12,8 @@ namespace AnalysisThreads {
 // never waits behind the tasks of another scan. The task must not throw.
 void start(std::function<void()> task);
 
+// Waits for the tasks started and ends the threads, freeing their engines; start() makes new ones.
+void finish();
+
 } // namespace AnalysisThreads
 } // namespace folvan::internal

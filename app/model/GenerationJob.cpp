@@ -1,8 +1,7 @@
 #include "model/GenerationJob.h"
 
-#include "model/JobFailure.h"
-
 #include <FolvanCore/CorrectionLog.h>
+#include <FolvanCore/FailureMessage.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +25,7 @@ GenerationJob::Outcome GenerationJob::operator()() const {
         for (const OutputPdf& output : outcome.outputs)
             QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
-        outcome.failure = jobFailureMessage(std::current_exception());
+        outcome.failure = failureMessage(std::current_exception());
         return outcome;
     }
     std::vector<Correction> corrections;

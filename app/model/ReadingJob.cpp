@@ -1,8 +1,7 @@
 #include "model/ReadingJob.h"
 
-#include "model/JobFailure.h"
-
 #include <FolvanCore/Analyzer.h>
+#include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/Stopped.h>
 
 namespace folvan {
@@ -26,7 +25,7 @@ ReadingJob::Outcome ReadingJob::operator()() const {
         stopped.stopped = true;
         return stopped;
     } catch (...) {
-        outcome.failure = jobFailureMessage(std::current_exception());
+        outcome.failure = failureMessage(std::current_exception());
     }
     return outcome;
 }

@@ -12,9 +12,9 @@ TextReading::~TextReading() {
 }
 
 TextReading::Reader TextReading::readerOf(std::shared_ptr<const Dossier> dossier) {
-    return [dossier = std::move(dossier)](int index, int rotation, double skew) {
+    return [dossier = std::move(dossier)](int index, int rotation, double skew, std::stop_token stop) {
         const std::optional<PdfPage> page = dossier->page(index);
-        return page ? TextLayer::read(*page, rotation, skew) : std::vector<PageWord>{};
+        return page ? TextLayer::read(*page, rotation, skew, std::move(stop)) : std::vector<PageWord>{};
     };
 }
 
@@ -30,6 +30,7 @@ void TextReading::start(Reader reader, const std::vector<PageState>& pages) {
 
 void TextReading::stop() {
     ++m_run;
+    m_stopReading.request_stop();
     m_reader = {};
     m_order.clear();
     m_entries.clear();
@@ -39,8 +40,11 @@ void TextReading::stop() {
 void TextReading::update(const std::vector<PageState>& pages) {
     for (const PageState& page : pages) {
         const auto entry = m_entries.find(page.index);
-        if (entry != m_entries.end() && !(entry->second.state == page))
+        if (entry != m_entries.end() && !(entry->second.state == page)) {
             entry->second = Entry{page, std::nullopt};
+            if (m_reading == page.index)
+                m_stopReading.request_stop(); // read in a state that is gone
+        }
     }
     readNext();
 }
@@ -92,12 +96,14 @@ void TextReading::readNext() {
     if (!index)
         return;
     m_busy = true;
+    m_reading = index;
+    m_stopReading = std::stop_source();
     const PageState state = m_entries.at(*index).state;
     m_jobs.run(
-        [reader = m_reader, state]() {
+        [reader = m_reader, state, stop = m_stopReading.get_token()]() {
             std::optional<std::vector<PageWord>> words;
             try {
-                words = reader(state.index, state.rotation, state.skew);
+                words = reader(state.index, state.rotation, state.skew, stop);
             } catch (...) {
                 // Writing reads the page again and reports what stops it.
             }
@@ -110,6 +116,7 @@ void TextReading::readNext() {
 
 void TextReading::finished(int run, const PageState& state, std::optional<std::vector<PageWord>> words) {
     m_busy = false;
+    m_reading.reset();
     if (run == m_run) {
         const auto entry = m_entries.find(state.index);
         // A page edited while it was read is read again in its new state.

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace folvan {
@@ -24,18 +25,20 @@ class TextReading : public QObject {
     Q_OBJECT
 
   public:
-    // The words of the page with this index drawn in this rotation and skew; runs on the worker.
-    using Reader = std::function<std::vector<PageWord>(int index, int rotation, double skew)>;
+    // The words of the page with this index drawn in this rotation and skew; runs on the worker, and
+    // may end early (throwing) once stop is requested.
+    using Reader =
+        std::function<std::vector<PageWord>(int index, int rotation, double skew, std::stop_token stop)>;
 
     explicit TextReading(QObject* parent = nullptr);
-    ~TextReading() override; // waits for the page being read
+    ~TextReading() override; // stops the page being read and waits for it
 
     // Reads the pages of this dossier.
     static Reader readerOf(std::shared_ptr<const Dossier> dossier);
 
     // A new scan: forgets every reading and reads these pages.
     void start(Reader reader, const std::vector<PageState>& pages);
-    // Forgets every reading and reads nothing more until the next start().
+    // Forgets every reading, stops the one running and reads nothing more until the next start().
     void stop();
     // The records after an edit: a page whose record changed is read again.
     void update(const std::vector<PageState>& pages);
@@ -72,8 +75,10 @@ class TextReading : public QObject {
     std::optional<int> m_selected;
     bool m_paused = false;
     bool m_busy = false;
-    int m_run = 0;          // counts start() and stop(), so that a late reading of an old scan is dropped
-    JobRunner m_jobs{this}; // last: waits for the page being read before the rest goes
+    int m_run = 0; // counts start() and stop(), so that a late reading of an old scan is dropped
+    std::optional<int> m_reading;   // the page being read
+    std::stop_source m_stopReading; // stops it when its outcome is no longer wanted
+    JobRunner m_jobs{this};         // last: waits for the page being read before the rest goes
 };
 
 } // namespace folvan

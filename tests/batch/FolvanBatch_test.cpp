@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,8 +98,8 @@ TEST_F(BatchTest, SortsEachScanAndReportsTheOthers) {
     EXPECT_TRUE(run.pages[3]["excluded"].toBool());
     EXPECT_EQ(run.pages[4]["type"].toString(), ""); // the record as analysed; only its file says "À classer"
 
-    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^« "));
-    EXPECT_EQ(lines.size(), 3) << run.err.toStdString(); // one per scan
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 3) << run.err.toStdString(); // one per scan, and nothing else
     EXPECT_TRUE(run.err.contains("« " + damaged + " » : Impossible de lire ce PDF")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("« " + taken + " » : Le dossier")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("existe déjà")) << run.err.toStdString();

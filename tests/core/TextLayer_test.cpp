@@ -1,6 +1,7 @@
 // The words laid over written pages as invisible text.
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/PageRenderer.h>
+#include <FolvanCore/Stopped.h>
 #include <FolvanCore/TextLayer.h>
 
 #include "support/SampleScan.h"
@@ -96,4 +97,9 @@ TEST_F(TextLayerTest, WordsReadBeforeAreUsedOnlyInTheirGeometry) {
     EXPECT_EQ(written(0, 0.5, text), QString());                               // an empty page read anew
     text.enabled = false;
     EXPECT_EQ(written(90, 0.5, text), QString());
+
+    // A reading stopped before it ends gives no words that could pass for the page's.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(TextLayer::read(*dossier.page(0), 0, 0.0, stop.get_token()), Stopped);
 }

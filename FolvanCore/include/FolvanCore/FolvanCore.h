@@ -22,6 +22,7 @@
 #include "FolvanCore/PageState.h"
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
+#include "FolvanCore/RecognitionEngines.h"
 #include "FolvanCore/RecognitionError.h"
 #include "FolvanCore/Stopped.h"
 #include "FolvanCore/Straighten.h"

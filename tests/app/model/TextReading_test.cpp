@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QSemaphore>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace folvan;
@@ -21,7 +23,7 @@ struct RecordingReader {
     QSet<int> failing;
 
     TextReading::Reader reader() {
-        return [this](int index, int rotation, double skew) {
+        return [this](int index, int rotation, double skew, std::stop_token) {
             if (gate)
                 gate->acquire();
             {
@@ -145,4 +147,37 @@ TEST(TextReading, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
     reading.update(states);
     settle(reading);
     EXPECT_EQ(recorder.seen().size(), 4u);
+}
+
+// A reading whose outcome is no longer wanted is stopped, not waited for: the page edited while it is
+// read, and everything when the reading goes (the window closing).
+TEST(TextReading, ReadingsNoLongerWantedAreStopped) {
+    test::application();
+    std::atomic<int> started = 0;
+    std::atomic<int> stopped = 0;
+    const auto untilStopped = [&](int, int, double, std::stop_token stop) -> std::vector<PageWord> {
+        ++started;
+        const QDeadlineTimer deadline(20000);
+        while (!stop.stop_requested() && !deadline.hasExpired())
+            QThread::msleep(2);
+        stopped += stop.stop_requested() ? 1 : 0;
+        throw std::runtime_error("stopped");
+    };
+    const auto waitFor = [](const std::atomic<int>& count, int value) {
+        const QDeadlineTimer deadline(10000);
+        while (count < value && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    {
+        TextReading reading;
+        std::vector<PageState> states = pages(2);
+        reading.start(untilStopped, states);
+        waitFor(started, 1);
+        states[0].rotation = 90; // turned while it is read
+        reading.update(states);
+        waitFor(stopped, 1);
+        waitFor(started, 2); // read again in its new state
+        EXPECT_EQ(stopped, 1);
+    }
+    EXPECT_EQ(stopped, 2);
 }
