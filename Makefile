@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= OFF
 
-.PHONY: run test build deps sanitize fuzz bench clean
+.PHONY: run test build deps sanitize clang fuzz bench clean
 
 run: build
 	./$(BUILD)/app/folvan
@@ -22,7 +22,13 @@ deps:
 
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) test BUILD=build-asan WERROR=$(WERROR) CMAKE_FLAGS="-DFOLVAN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The whole tree built with Clang, the compiler of macOS, warnings as errors (clang 16: clang 14
+# cannot compile libstdc++ 12's ranges). Not run by CI: it is a second full build.
+clang: deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B build-clang -DFOLVAN_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build build-clang -j$(JOBS)
 
 # The fuzz target over opening, drawing and writing, seeded by the tests' generator, for FUZZ_SECONDS
 # (FUZZ_SEED fixes the fuzzer's random choices; 0 draws them). clang 16: clang 14 cannot compile
@@ -38,4 +44,4 @@ fuzz: deps
 		-rss_limit_mb=3072 -max_len=65536 -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus build-fuzz/seeds
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-clang build-fuzz

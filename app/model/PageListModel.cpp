@@ -172,6 +172,10 @@ int PageListModel::rowOf(int pageIndex) const {
     return row ? static_cast<int>(*row) : -1;
 }
 
+int PageListModel::pageAt(int row) const {
+    return row >= 0 && row < rowCount() ? m_pages[static_cast<size_t>(row)].index : -1;
+}
+
 std::optional<size_t> PageListModel::rowFor(int pageIndex) const {
     const auto found = std::find_if(m_pages.begin(), m_pages.end(),
                                     [&](const PageState& page) { return page.index == pageIndex; });

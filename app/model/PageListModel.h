@@ -57,6 +57,8 @@ class PageListModel : public QAbstractListModel {
     Q_INVOKABLE QVariantMap get(int row) const;
     // The row showing the page with this index, -1 when none.
     Q_INVOKABLE int rowOf(int pageIndex) const;
+    // The index of the page shown on this row, -1 when the row does not exist.
+    Q_INVOKABLE int pageAt(int row) const;
 
     const std::vector<PageState>& pages() const { return m_pages; }
     // The record of the page with this index; null when no page has it.

@@ -29,7 +29,9 @@ Popup {
         border.color: Theme.separator
     }
 
-    contentItem: ColumnLayout {
+    // Built with the popup rather than deferred as a style's content would be: it holds ids.
+    contentItem: alert.body
+    readonly property ColumnLayout body: ColumnLayout {
         spacing: 12
         focus: true
         Keys.onReturnPressed: alert.pressDefault()

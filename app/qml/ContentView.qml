@@ -62,7 +62,7 @@ Item {
                 Button {
                     objectName: "settingsButton"
                     text: "Réglages"
-                    ToolTip.text: "Réglages (" + KeyNames.text(Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,") + ")"
+                    ToolTip.text: "Réglages (" + KeyNames.text(Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,") + ")" // qmllint disable unqualified
                     ToolTip.visible: hovered
                     ToolTip.delay: 500
                     Accessible.name: text
@@ -74,7 +74,7 @@ Item {
                     text: "Ouvrir un PDF…"
                     visible: root.appModel.stage === AppModel.Review || root.appModel.stage === AppModel.Result
                     enabled: !root.appModel.busy
-                    ToolTip.text: "Ouvrir un PDF (" + KeyNames.text(StandardKey.Open) + ")"
+                    ToolTip.text: "Ouvrir un PDF (" + KeyNames.text(StandardKey.Open) + ")" // qmllint disable unqualified
                     ToolTip.visible: hovered
                     ToolTip.delay: 500
                     Accessible.name: text
@@ -94,16 +94,24 @@ Item {
                 objectName: "stageScreen"
                 anchors.fill: parent
                 focus: true
-                sourceComponent: {
-                    switch (root.appModel.stage) {
-                    case AppModel.Review:
-                        return reviewScreen
-                    case AppModel.Result:
-                        return resultScreen
-                    default:
-                        return homeScreen
-                    }
+
+                // The current stage's screen, built with its inputs when the stage calls for
+                // another one.
+                readonly property string file: root.appModel.stage === AppModel.Review ? "ReviewView.qml"
+                                               : root.appModel.stage === AppModel.Result ? "ResultView.qml"
+                                               : "HomeView.qml"
+                property string shown
+                function show() {
+                    if (shown === file)
+                        return
+                    shown = file
+                    const inputs = {"appModel": root.appModel}
+                    if (file === "ReviewView.qml")
+                        inputs.actions = root.reviewActions
+                    setSource(file, inputs)
                 }
+                onFileChanged: show()
+                Component.onCompleted: show()
             }
         }
 
@@ -182,40 +190,21 @@ Item {
         visible: root.dropping
     }
 
-    Component {
-        id: homeScreen
-        HomeView {
-            appModel: root.appModel
-        }
-    }
-    Component {
-        id: reviewScreen
-        ReviewView {
-            appModel: root.appModel
-            actions: root.reviewActions
-        }
-    }
-    Component {
-        id: resultScreen
-        ResultView {
-            appModel: root.appModel
-        }
-    }
-
     Loader {
+        id: settingsLoader
         objectName: "settingsSheetLoader"
-        active: root.settings
-        sourceComponent: Sheet {
-            id: settingsSheet
-            objectName: "settingsSheet"
-            onClosed: root.settings = false
-            Component.onCompleted: open()
-
-            SettingsView {
-                controller: root.sheetSettings
-                closable: true
-                onDismiss: settingsSheet.close()
-            }
+        onLoaded: (item as Sheet).open()
+    }
+    onSettingsChanged: {
+        if (settings)
+            settingsLoader.setSource("SettingsSheet.qml", {"controller": root.sheetSettings})
+        else
+            settingsLoader.source = ""
+    }
+    Connections {
+        target: settingsLoader.item as Sheet
+        function onClosed() {
+            root.settings = false
         }
     }
 

@@ -14,7 +14,7 @@ Item {
     readonly property bool reading: root.appModel.stage === AppModel.Reading
 
     Shortcut {
-        sequence: StandardKey.Cancel
+        sequence: StandardKey.Cancel // qmllint disable unqualified
         enabled: root.reading
         onActivated: root.appModel.cancelReading()
     }

@@ -35,7 +35,7 @@ ApplicationWindow {
             Action {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
-                shortcut: StandardKey.Open
+                shortcut: StandardKey.Open // qmllint disable unqualified
                 onTriggered: window.appModel.choose()
             }
             MenuRow {
@@ -44,7 +44,7 @@ ApplicationWindow {
             Action {
                 objectName: "saveAllAction"
                 text: "Enregistrer dans un dossier…"
-                shortcut: StandardKey.Save
+                shortcut: StandardKey.Save // qmllint disable unqualified
                 enabled: window.appModel.stage === AppModel.Result && !window.appModel.busy
                 onTriggered: window.appModel.saveAll()
             }
@@ -52,7 +52,7 @@ ApplicationWindow {
             Action {
                 objectName: "settingsAction"
                 text: "Réglages…"
-                shortcut: Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+,"
+                shortcut: Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+," // qmllint disable unqualified
                 onTriggered: settingsWindow.show()
             }
             MenuSeparator {}
@@ -71,7 +71,7 @@ ApplicationWindow {
             Action {
                 objectName: "undoAction"
                 text: window.appModel.history.undoText
-                shortcut: StandardKey.Undo
+                shortcut: StandardKey.Undo // qmllint disable unqualified
                 enabled: editMenu.reviewing && window.appModel.history.canUndo
                 onTriggered: window.appModel.history.undo()
             }

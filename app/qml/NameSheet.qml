@@ -23,10 +23,39 @@ Sheet {
 
     onOpened: nameField.forceActiveFocus()
 
-    contentItem: ColumnLayout {
+    // Built with the popup rather than deferred as a style's content would be: it holds ids.
+    contentItem: sheet.body
+    readonly property ColumnLayout body: ColumnLayout {
         spacing: 12
         Keys.onReturnPressed: sheet.accept()
         Keys.onEnterPressed: sheet.accept()
+
+        // A child of the content, so that it finds the window the sheet is shown in.
+        Alert {
+            id: mergeAlert
+            objectName: "mergeAlert"
+            title: "Un PDF porte déjà ce nom. Regrouper ces pages dans ce PDF ?"
+            defaultButton: mergeButton
+            onClosed: {
+                editor.confirm = false
+                nameField.forceActiveFocus()
+            }
+
+            Button {
+                objectName: "cancelMergeButton"
+                text: "Annuler"
+                onClicked: mergeAlert.close()
+            }
+            Button {
+                id: mergeButton
+                objectName: "mergeButton"
+                text: "Regrouper"
+                onClicked: {
+                    mergeAlert.close()
+                    editor.apply()
+                }
+            }
+        }
 
         Label {
             Layout.leftMargin: 20
@@ -97,31 +126,5 @@ Sheet {
     function accept() {
         if (editor.valid && !mergeAlert.opened)
             editor.validate()
-    }
-
-    Alert {
-        id: mergeAlert
-        objectName: "mergeAlert"
-        title: "Un PDF porte déjà ce nom. Regrouper ces pages dans ce PDF ?"
-        defaultButton: mergeButton
-        onClosed: {
-            editor.confirm = false
-            nameField.forceActiveFocus()
-        }
-
-        Button {
-            objectName: "cancelMergeButton"
-            text: "Annuler"
-            onClicked: mergeAlert.close()
-        }
-        Button {
-            id: mergeButton
-            objectName: "mergeButton"
-            text: "Regrouper"
-            onClicked: {
-                mergeAlert.close()
-                editor.apply()
-            }
-        }
     }
 }

@@ -32,8 +32,9 @@ ListView {
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
-        if (currentItem && currentItem.pageIndex !== list.appModel.selection)
-            list.appModel.selection = currentItem.pageIndex
+        const page = list.appModel.pageList.pageAt(currentIndex)
+        if (page >= 0 && page !== list.appModel.selection)
+            list.appModel.selection = page
     }
     Connections {
         target: list.appModel
@@ -65,8 +66,8 @@ ListView {
         Rectangle {
             anchors.fill: parent
             visible: row.ListView.isCurrentItem
-            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, list.activeFocus ? 0.22 : 0.12)
-            border.color: list.activeFocus ? Theme.accent : "transparent"
+            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, row.ListView.view.activeFocus ? 0.22 : 0.12)
+            border.color: row.ListView.view.activeFocus ? Theme.accent : "transparent"
             border.width: 1
             radius: 3
         }
@@ -129,8 +130,8 @@ ListView {
         MouseArea {
             anchors.fill: parent
             onClicked: {
-                list.currentIndex = row.index
-                list.forceActiveFocus()
+                row.ListView.view.currentIndex = row.index
+                row.ListView.view.forceActiveFocus()
             }
         }
     }

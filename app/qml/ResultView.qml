@@ -69,7 +69,7 @@ Item {
                     Rectangle {
                         anchors.fill: parent
                         radius: 4
-                        color: row.ListView.isCurrentItem && outputs.activeFocus
+                        color: row.ListView.isCurrentItem && row.ListView.view.activeFocus
                                ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.15) : "transparent"
                     }
                     Row {
@@ -151,7 +151,7 @@ Item {
                 objectName: "saveAllButton"
                 text: "Enregistrer dans un dossier…"
                 enabled: !root.appModel.busy
-                ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")"
+                ToolTip.text: "Enregistrer les PDF dans un dossier (" + KeyNames.text(StandardKey.Save) + ")" // qmllint disable unqualified
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 Accessible.name: text

@@ -14,7 +14,8 @@ QtObject {
     property Item view: null
     readonly property bool reviewing: view !== null
     readonly property bool hasPage: reviewing && actions.appModel.hasCurrent
-    readonly property bool discarded: hasPage && actions.appModel.current.kind === "discarded"
+    readonly property var current: actions.appModel.current
+    readonly property bool discarded: hasPage && current.kind === "discarded"
 
     signal previousPageAsked
     signal nextPageAsked

@@ -36,6 +36,14 @@ Item {
     function isCurrentType(name) {
         return root.hasCurrent && root.appModel.sameDocument(root.current.type, name)
     }
+    // A document name's entry of the document menu: ticked on the current page's document,
+    // it gives the page that document.
+    function documentEntry(object) {
+        const entry = object as MenuRow
+        entry.marked = Qt.binding(() => root.isCurrentType(entry.text))
+        entry.triggered.connect(() => root.appModel.setType(entry.text, false))
+        return entry
+    }
     function rename() {
         naming = true
     }
@@ -297,10 +305,8 @@ Item {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
-                                        marked: root.isCurrentType(modelData)
-                                        onTriggered: root.appModel.setType(modelData, false)
                                     }
-                                    onObjectAdded: (index, object) => documentMenu.insertItem(index, object)
+                                    onObjectAdded: (index, object) => documentMenu.insertItem(index, root.documentEntry(object))
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
                                 MenuSeparator {
@@ -315,11 +321,10 @@ Item {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
-                                        marked: root.isCurrentType(modelData)
-                                        onTriggered: root.appModel.setType(modelData, false)
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(
-                                                       root.appModel.documentTypes.length + 1 + index, object)
+                                                       root.appModel.documentTypes.length + 1 + index,
+                                                       root.documentEntry(object))
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
                                 MenuSeparator {}
@@ -385,31 +390,52 @@ Item {
     }
 
     Loader {
+        id: nameSheetLoader
         objectName: "nameSheetLoader"
-        active: root.naming
-        sourceComponent: NameSheet {
-            appModel: root.appModel
-            onClosed: {
-                root.naming = false
-                pageList.forceActiveFocus()
-            }
-            Component.onCompleted: open()
+        onLoaded: (item as NameSheet).open()
+    }
+    onNamingChanged: {
+        if (naming)
+            nameSheetLoader.setSource("NameSheet.qml", {"appModel": root.appModel})
+        else
+            nameSheetLoader.source = ""
+    }
+    Connections {
+        target: nameSheetLoader.item as NameSheet
+        function onClosed() {
+            root.naming = false
+            pageList.forceActiveFocus()
         }
     }
 
     Loader {
+        id: zoomSheetLoader
         objectName: "zoomSheetLoader"
         active: root.zoom
-        sourceComponent: ZoomSheet {
-            pageNumber: root.hasCurrent ? root.current.number : 1
-            source: root.hasCurrent ? root.current.zoom : ""
-            onPreviousPage: pageList.decrementCurrentIndex()
-            onNextPage: pageList.incrementCurrentIndex()
-            onClosed: {
-                root.zoom = false
-                pageList.forceActiveFocus()
-            }
-            Component.onCompleted: open()
+        source: "ZoomSheet.qml"
+        onLoaded: (item as ZoomSheet).open()
+    }
+    Binding {
+        target: zoomSheetLoader.item
+        property: "pageNumber"
+        value: root.hasCurrent ? root.current.number : 1
+    }
+    Binding {
+        target: zoomSheetLoader.item
+        property: "source"
+        value: root.hasCurrent ? root.current.zoom : ""
+    }
+    Connections {
+        target: zoomSheetLoader.item as ZoomSheet
+        function onPreviousPage() {
+            pageList.decrementCurrentIndex()
+        }
+        function onNextPage() {
+            pageList.incrementCurrentIndex()
+        }
+        function onClosed() {
+            root.zoom = false
+            pageList.forceActiveFocus()
         }
     }
 }

@@ -60,7 +60,9 @@ Sheet {
     width: Math.min(Math.max(800, parent ? parent.width - 80 : 800), parent ? parent.width - 24 : 800)
     height: Math.min(Math.max(700, parent ? parent.height - 80 : 700), parent ? parent.height - 24 : 700)
 
-    contentItem: ColumnLayout {
+    // Built with the popup rather than deferred as a style's content would be: it holds ids.
+    contentItem: sheet.body
+    readonly property ColumnLayout body: ColumnLayout {
         spacing: 8
         focus: true
 
