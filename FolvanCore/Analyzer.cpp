@@ -101,14 +101,34 @@ int letterCount(const QString& text) {
     return letters;
 }
 
-QImage colourImage(const PdfPage& page, int rotation, double skew, double longEdge) {
-    TimedStep timed(&AnalysisTimings::rendering);
-    return PageRenderer::image(page, rotation, skew, longEdge);
-}
-
 GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
     TimedStep timed(&AnalysisTimings::rendering);
     return PageRenderer::gray(page, rotation, 0, longEdge, whole);
+}
+
+// The page drawn in colour at orientationEdge, for the readability readings. Their scores order the
+// rotations, and a page read about as well upside down as upright (a show-through verso) may swap
+// them on a bitmap drawn in grey: these stay drawn as they always were.
+QImage orientationImage(const PdfPage& page, int rotation) {
+    TimedStep timed(&AnalysisTimings::rendering);
+    return PageRenderer::image(page, rotation, 0, orientationEdge);
+}
+
+// The grey bitmap as the recognition takes it (QImage::Format_Grayscale8).
+QImage readable(const GrayImage& gray) {
+    QImage image(gray.width, gray.height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < gray.height; ++y)
+        std::copy_n(gray.pixels.data() + size_t(y) * size_t(gray.width), gray.width, image.scanLine(y));
+    return image;
+}
+
+// The page drawn for reading: the recognition reads grey, so the page is drawn in grey. A page that
+// cannot be drawn reads as white paper.
+QImage readableImage(const PdfPage& page, int rotation, double skew, double longEdge) {
+    TimedStep timed(&AnalysisTimings::rendering);
+    return readable(PageRenderer::gray(page, rotation, skew, longEdge));
 }
 
 // Accurate recognition of the rows of the bitmap that hold the line centres down to depth from the
@@ -130,7 +150,7 @@ std::array<double, 4> orientationScores(const PdfPage& page, const GrayImage& up
     const int skipped = direction == internal::LineDirection::across ? 1
                         : direction == internal::LineDirection::down ? 0
                                                                      : -1;
-    const QImage drawn = colourImage(page, 0, 0, orientationEdge);
+    const QImage drawn = orientationImage(page, 0);
     if (drawn.isNull())
         return scores;
     const auto score = [&](int i) {
@@ -169,7 +189,7 @@ double readability(const std::vector<TextObservation>& lines) {
 }
 
 double readability(const PdfPage& page, int rotation) {
-    const QImage image = colourImage(page, rotation, 0, orientationEdge);
+    const QImage image = orientationImage(page, rotation);
     if (image.isNull())
         return 0;
     return readability(observations(image, false));
@@ -280,12 +300,12 @@ QString titleOf(const std::vector<TextObservation>& lines) {
 }
 
 QString identify(const PdfPage& page, int rotation, double skew) {
-    const QImage image = colourImage(page, rotation, skew, scanEdge);
+    const QImage image = readableImage(page, rotation, skew, scanEdge);
     return image.isNull() ? QString() : identify(image);
 }
 
 QString titleText(const PdfPage& page, int rotation, double skew) {
-    const QImage image = colourImage(page, rotation, skew, scanEdge);
+    const QImage image = readableImage(page, rotation, skew, scanEdge);
     return image.isNull() ? QString() : titleOf(upperLines(image, 1.0 - titleBottom));
 }
 
@@ -309,7 +329,9 @@ Analysis analyse(const PdfPage& page) {
     std::vector<Reading> readings;
     for (int rotation : candidates) {
         const double skew = measureSkew(page, rotation);
-        QImage image = colourImage(page, rotation, skew, scanEdge);
+        // The upright bitmap of the blank test is this one when the page needs no turn and no skew.
+        QImage image =
+            rotation == 0 && skew == 0 ? readable(upright) : readableImage(page, rotation, skew, scanEdge);
         std::vector<TextObservation> lines;
         const QString type = image.isNull() ? QString() : identifyRead(image, &lines);
         if (!type.isEmpty())
@@ -323,7 +345,7 @@ Analysis analyse(const PdfPage& page) {
 
 bool showThrough(const PdfPage& page) {
     for (int rotation : {0, 180}) {
-        const QImage image = colourImage(page, rotation, 0, scanEdge);
+        const QImage image = readableImage(page, rotation, 0, scanEdge);
         if (image.isNull())
             continue;
         const QImage mirror = PageRenderer::mirrored(image);
