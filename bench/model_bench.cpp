@@ -1,13 +1,13 @@
 // model_bench [PAGES]
 // Drives the application model on a generated scan of PAGES pages (default 10) and prints how long the
 // main thread was held: the longest gap between two ticks of a 1 ms timer while the scan is read and
-// while the PDFs are generated, the time of one turn (its thumbnail is rendered on the main thread)
-// and the wall time of each job; then, for a change of page, the enlarged preview, a turn and a retype,
-// the longest main-thread gap from the action until its preview image is ready (the images asked of
-// the preview provider as the review screen asks them):
+// while the PDFs are generated, the time of one turn on the main thread and until its thumbnail,
+// drawn on a worker, is in the model, and the wall time of each job; then, for a change of page, the enlarged
+// preview, a turn and a retype, the longest main-thread gap from the action until its preview image is ready
+// (the images asked of the preview provider as the review screen asks them):
 //   pages: 10  open: 14.2 s  longest main-thread gap: 3.1 ms  main-thread CPU: 150 ms  applying: 2.0 ms
 //   progress reports: 10
-//   rotate: 4.0 ms   generate: 2.1 s  longest main-thread gap: 1.2 ms
+//   rotate: 0.4 ms (thumbnail after 30 ms)  generate: 2.1 s (3 PDF)  longest main-thread gap: 1.2 ms
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "model/AppModel.h"
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A turn of a named page: only its thumbnail is rendered, on the main thread.
+    // A turn of a named page: only its thumbnail is drawn again, on a worker.
     for (const PageState& page : model.pages()) {
         if (!page.excluded && !page.type.isEmpty()) {
             model.setSelection(page.index);
@@ -149,6 +149,9 @@ int main(int argc, char** argv) {
     turn.start();
     model.rotate(90);
     const double rotateMs = turn.nsecsElapsed() / 1e6;
+    while (model.drawingThumbnails())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double thumbnailMs = turn.nsecsElapsed() / 1e6;
     model.rotate(-90);
     runUntilIdle(model);
 
@@ -177,7 +180,9 @@ int main(int argc, char** argv) {
     }
     model.generate();
     const Watch generate = runUntilIdle(model);
-    std::printf("rotate: %.1f ms  generate: %.2f s (%zu PDF)  longest main-thread gap: %.1f ms\n", rotateMs,
-                generate.seconds, model.outputs().size(), generate.longestGapMs);
+    std::printf(
+        "rotate: %.1f ms (thumbnail after %.0f ms)  generate: %.2f s (%zu PDF)  longest main-thread gap: "
+        "%.1f ms\n",
+        rotateMs, thumbnailMs, generate.seconds, model.outputs().size(), generate.longestGapMs);
     return 0;
 }

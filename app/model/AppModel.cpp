@@ -86,12 +86,17 @@ struct AppModel::Private : ReviewTarget {
     Derived derived;
     bool searchableText = Preferences::searchableText();
     TextReading reading;
-    // Last, so it waits for a running job before the rest goes.
+    // The thumbnails being drawn again, by page index: the latest request of a page wins.
+    QHash<int, int> thumbRequests;
+    int lastThumbRequest = 0;
+    // Last, so they wait for a running job before the rest goes.
+    JobRunner thumbJobs;
     JobRunner jobs;
 
     Private(AppModel* model, PlatformServices* services)
         : q(model), platform(services), pageList(new PageListModel(model)),
-          outputList(new OutputListModel(model)), history(new ReviewHistory(*this, model)), jobs(model) {}
+          outputList(new OutputListModel(model)), history(new ReviewHistory(*this, model)), thumbJobs(model),
+          jobs(model) {}
 
     // A page as it stands, with its thumbnail.
     PageSnapshot snapshot(const PageState& page) const { return {page, thumbs.value(page.index)}; }
@@ -107,9 +112,16 @@ struct AppModel::Private : ReviewTarget {
         pageList->edit(indexes, [&](PageState& p) { p = byIndex.value(p.index)->page; });
         bool thumbsRestored = false;
         for (const PageSnapshot& snapshot : snapshots) {
+            if (!pageList->page(snapshot.page.index))
+                continue;
+            // A snapshot without a thumbnail was taken before its page's was drawn (or it has none):
+            // it is drawn again for the page as restored.
+            if (snapshot.thumb.isNull())
+                drawThumb(snapshot.page);
+            else
+                thumbRequests.remove(snapshot.page.index);
             const QImage current = thumbs.value(snapshot.page.index);
-            if (!pageList->page(snapshot.page.index) ||
-                (current.isNull() == snapshot.thumb.isNull() && current == snapshot.thumb))
+            if (current.isNull() == snapshot.thumb.isNull() && current == snapshot.thumb)
                 continue;
             putThumb(snapshot.page.index, snapshot.thumb);
             thumbsRestored = true;
@@ -185,6 +197,24 @@ struct AppModel::Private : ReviewTarget {
             thumbs.insert(index, image);
         images->setThumbs(thumbs);
         pageList->setThumbnail(index, !image.isNull());
+    }
+
+    // Draws the page's thumbnail on a worker; the list shows none meanwhile. The image is kept only
+    // if no later request for the page, or new scan, came before it.
+    void drawThumb(const PageState& page) {
+        const int request = ++lastThumbRequest;
+        thumbRequests.insert(page.index, request);
+        thumbJobs.run(
+            [dossier = dossier, page] { return dossier ? dossier->image(page, thumbnailEdge) : QImage(); },
+            [model = q, index = page.index, request](const QImage& image) {
+                Private& d = *model->d;
+                if (d.thumbRequests.value(index) != request)
+                    return;
+                d.thumbRequests.remove(index);
+                d.putThumb(index, image);
+                emit model->thumbsChanged(index);
+                d.refreshDerived();
+            });
     }
 
     void startTitleJob(const PageState& page);
@@ -291,6 +321,10 @@ const std::vector<PageState>& AppModel::pages() const {
 }
 const QHash<int, QImage>& AppModel::thumbs() const {
     return d->thumbs;
+}
+
+bool AppModel::drawingThumbnails() const {
+    return !d->thumbRequests.isEmpty();
 }
 const std::vector<OutputPdf>& AppModel::outputs() const {
     return d->outputs;
@@ -471,6 +505,7 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
                          QHash<int, QImage> thumbs, const QString& vehicle) {
     d->dossier = std::move(dossier);
     d->images->setDossier(d->dossier);
+    d->thumbRequests.clear();
     d->thumbs = std::move(thumbs);
     d->images->setThumbs(d->thumbs);
     QSet<int> thumbnailed;
@@ -505,7 +540,8 @@ void AppModel::rotate(int degrees) {
     PageState turned = *page;
     const int rotation = (turned.rotation % 360 + degrees % 360) % 360;
     turned.rotation = rotation < 0 ? rotation + 360 : rotation;
-    d->history->turned(d->snapshot(*page), {turned, d->dossier->image(turned, thumbnailEdge)});
+    // Its thumbnail is drawn on a worker.
+    d->history->turned(d->snapshot(*page), {turned, QImage()});
     if (turned.excluded || !turned.type.isEmpty())
         return;
     d->setBusy(true);

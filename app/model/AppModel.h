@@ -102,6 +102,8 @@ class AppModel : public QObject {
     void setSelection(int index);
     const std::vector<PageState>& pages() const;
     const QHash<int, QImage>& thumbs() const;
+    // A thumbnail is being drawn again (after a turn) on a worker.
+    bool drawingThumbnails() const;
     const std::vector<OutputPdf>& outputs() const;
     std::shared_ptr<Dossier> dossier() const;
     QString session() const;

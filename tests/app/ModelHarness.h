@@ -7,6 +7,7 @@
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQuickAsyncImageProvider>
 #include <QSignalSpy>
@@ -98,6 +99,14 @@ inline bool waitUntilIdle(AppModel& model, int timeoutMs = 60000) {
             return false;
     }
     return true;
+}
+
+// Waits until the thumbnails drawn again after turns are in the model.
+inline bool waitForThumbnails(AppModel& model, int timeoutMs = 60000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (model.drawingThumbnails() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !model.drawingThumbnails();
 }
 
 } // namespace folvan::test

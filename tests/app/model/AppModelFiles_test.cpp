@@ -6,6 +6,7 @@
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
 #include "model/PageListModel.h"
+#include "model/ReadingJob.h"
 #include "model/TextReading.h"
 #include "platform/FileLocation.h"
 
@@ -63,8 +64,12 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
 
     model->rotate(-90);
     EXPECT_EQ(record(1).rotation, 270);
-    ASSERT_EQ(thumbs.count(), 1);
-    EXPECT_EQ(thumbs[0][0].toInt(), 1);
+    EXPECT_EQ(model->pageList()->get(1)["thumbnail"].toString(), QString())
+        << "no thumbnail while it is drawn on a worker";
+    ASSERT_TRUE(test::waitForThumbnails(*model));
+    ASSERT_FALSE(thumbs.isEmpty());
+    for (const QList<QVariant>& change : thumbs)
+        EXPECT_EQ(change[0].toInt(), 1);
     ASSERT_TRUE(model->thumbs().contains(1));
     EXPECT_FALSE(model->thumbs().contains(0));
     const QImage turned = model->thumbs().value(1);
@@ -77,6 +82,7 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
 
     model->rotate(90);
     EXPECT_EQ(record(1).rotation, 0);
+    ASSERT_TRUE(test::waitForThumbnails(*model));
     EXPECT_NE(model->pageList()->get(1)["thumbnail"].toString(), source)
         << "a new revision for the new image";
     EXPECT_EQ(model->thumbs().value(1).height(), 240);
@@ -90,9 +96,42 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
     EXPECT_EQ(model->status(), QString());
 }
 
+TEST_F(AppModelFilesTest, ThumbnailOfAnEarlierTurnNeverShows) {
+    const auto dossier = std::make_shared<Dossier>(plainScan());
+    const QImage upright = dossier->image(page(1, "Facture"), thumbnailEdge);
+    model->applyScan(dossier, {page(0, "Kbis"), page(1, "Facture")}, {{1, upright}}, "A");
+    model->setSelection(1);
+    QList<QSize> shown;
+    QObject::connect(model.get(), &AppModel::thumbsChanged, [&](int index) {
+        if (index == 1 && model->thumbs().contains(1))
+            shown << model->thumbs().value(1).size();
+    });
+
+    // Turned twice before the first thumbnail is drawn: only the upside-down one is shown.
+    model->rotate(90);
+    model->rotate(90);
+    ASSERT_TRUE(test::waitForThumbnails(*model));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].height(), 240) << "upside down, the page stands as it did";
+
+    // Undone: the thumbnail kept with the edit is back at once, and a late drawing never replaces it.
+    model->history()->undo();
+    model->history()->undo();
+    EXPECT_EQ(record(1).rotation, 0);
+    EXPECT_FALSE(model->drawingThumbnails());
+    ASSERT_TRUE(model->thumbs().contains(1));
+    EXPECT_EQ(model->thumbs().value(1), upright);
+
+    // A new scan drops the drawings of the last one.
+    model->rotate(90);
+    loadPlain({page(0, "Kbis"), page(1, "Facture")});
+    EXPECT_FALSE(model->drawingThumbnails());
+}
+
 TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
     loadPlain({page(0, "Kbis"), page(1, "Facture")});
     model->rotate(90);
+    ASSERT_TRUE(test::waitForThumbnails(*model));
     ThumbnailProvider thumbs(model->images());
     PreviewProvider previews(model->images());
     QSize size;
@@ -113,6 +152,7 @@ TEST_F(AppModelFilesTest, PageThatCannotBeRenderedLosesItsThumbnailButTurns) {
     ASSERT_TRUE(model->pageList()->get(0)["hasThumbnail"].toBool());
     model->rotate(90);
     EXPECT_EQ(record(9).rotation, 90);
+    ASSERT_TRUE(test::waitForThumbnails(*model));
     EXPECT_FALSE(model->thumbs().contains(9));
     EXPECT_EQ(model->pageList()->get(0)["thumbnail"].toString(), QString());
 }

@@ -123,6 +123,7 @@ TEST_F(ReviewHistoryModel, EveryEditUndoneEndsWhereTheReviewStartedAndRedoneWher
     model->setSelection(0);
     model->rotate(90);
     ASSERT_FALSE(model->busy()) << "a named page reads no title";
+    ASSERT_TRUE(test::waitForThumbnails(*model));
     ASSERT_NE(model->thumbs().value(0), start.thumbs.value(0));
     model->setSelection(1);
     model->toggleExcluded();
