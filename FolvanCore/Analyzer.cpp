@@ -5,6 +5,7 @@
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/ClassifierRules.h"
+#include "FolvanCore/internal/DarkBands.h"
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
@@ -129,6 +130,15 @@ QImage readable(const GrayImage& gray) {
 QImage readableImage(const PdfPage& page, int rotation, double skew, double longEdge) {
     TimedStep timed(&AnalysisTimings::rendering);
     return readable(PageRenderer::gray(page, rotation, skew, longEdge));
+}
+
+// The bitmap as it is read for its type and title: on a grey bitmap, titles printed light on a dark band
+// in the rows read for lines centred down to depth are turned dark on light. A page without such a band costs
+// one pass over those rows.
+QImage withDarkTitles(QImage image, double depth) {
+    TimedStep timed(&AnalysisTimings::rendering);
+    internal::invertDarkBands(image, depth + bandMargin);
+    return image;
 }
 
 // Accurate recognition of the rows of the bitmap that hold the line centres down to depth from the
@@ -287,7 +297,7 @@ QString identifyRead(const QImage& image, std::vector<TextObservation>* read = n
 } // namespace
 
 QString identify(const QImage& image) {
-    return identifyRead(image);
+    return identifyRead(withDarkTitles(image, identificationDepth));
 }
 
 QString titleOf(const std::vector<TextObservation>& lines) {
@@ -306,7 +316,8 @@ QString identify(const PdfPage& page, int rotation, double skew) {
 
 QString titleText(const PdfPage& page, int rotation, double skew) {
     const QImage image = readableImage(page, rotation, skew, scanEdge);
-    return image.isNull() ? QString() : titleOf(upperLines(image, 1.0 - titleBottom));
+    return image.isNull() ? QString()
+                          : titleOf(upperLines(withDarkTitles(image, 1.0 - titleBottom), 1.0 - titleBottom));
 }
 
 double measureSkew(const PdfPage& page, int rotation) {
@@ -330,8 +341,9 @@ Analysis analyse(const PdfPage& page) {
     for (int rotation : candidates) {
         const double skew = measureSkew(page, rotation);
         // The upright bitmap of the blank test is this one when the page needs no turn and no skew.
-        QImage image =
-            rotation == 0 && skew == 0 ? readable(upright) : readableImage(page, rotation, skew, scanEdge);
+        QImage image = withDarkTitles(
+            rotation == 0 && skew == 0 ? readable(upright) : readableImage(page, rotation, skew, scanEdge),
+            identificationDepth);
         std::vector<TextObservation> lines;
         const QString type = image.isNull() ? QString() : identifyRead(image, &lines);
         if (!type.isEmpty())

@@ -77,6 +77,9 @@ TEST(RealScansPhoto, BlurredHeadingIsNamedByTheSecondReading) {
     EXPECT_EQ(got.rotation, pages.front().rotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RealScans, ::testing::Values("holes", "shadow", "staple", "crease", "marked", "sparse", "misread"),
-    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Cases, RealScans,
+                         ::testing::Values("holes", "shadow", "staple", "crease", "marked", "sparse",
+                                           "inverted", "misread"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
