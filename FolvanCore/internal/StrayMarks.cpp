@@ -28,6 +28,11 @@ constexpr double holeMinMm = 4;
 constexpr double holeMaxMm = 10;
 constexpr double holeMaxAspect = 1.4;
 constexpr double holeMinFill = 0.45;
+// The shadow of a binder hole on a light scanner lid: a grey crescent or part of a disc, its long side 4
+// to 10 mm (the hole's width), every pixel but a few within the hole's disc (a little loose for the
+// ragged edge of a scan).
+constexpr double crescentInside = 0.97;
+constexpr double crescentLooseness = 1.1;
 // A staple: a stroke 5 to 20 mm long and at most 1.5 mm thick.
 constexpr double stapleMinMm = 5;
 constexpr double stapleMaxMm = 20;
@@ -65,7 +70,45 @@ struct Geometry {
     double mm; // pixels per millimetre
 };
 
-bool isStray(const Geometry& page, int x, int y, int w, int h, l_int32 area) {
+// Share of the component's pixels (1 in its own bitmap, placed at its box) within radius of centre.
+double shareWithin(PIX* component, double cx, double cy, double radius) {
+    const int w = pixGetWidth(component);
+    const int h = pixGetHeight(component);
+    const l_uint32* data = pixGetData(component);
+    const int wordsPerLine = pixGetWpl(component);
+    std::int64_t all = 0, within = 0;
+    for (int y = 0; y < h; ++y) {
+        const l_uint32* line = data + std::size_t(y) * std::size_t(wordsPerLine);
+        for (int x = 0; x < w; ++x) {
+            if (!GET_DATA_BIT(line, x))
+                continue;
+            ++all;
+            within += std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius ? 1 : 0;
+        }
+    }
+    return all == 0 ? 0 : double(within) / double(all);
+}
+
+// A crescent or part of a disc whose long side is a hole's width: its pixels lie in the disc that has
+// the long side as a diameter and runs along its box's outer or inner side, or in the one centred on
+// the box (a part cut off by a chord).
+bool isHoleShadow(const Geometry& page, PIX* component, int w, int h) {
+    const double longSide = std::max(w, h);
+    if (longSide < holeMinMm * page.mm || longSide > holeMaxMm * page.mm)
+        return false;
+    const double radius = crescentLooseness * longSide / 2 + 1;
+    const bool wide = w >= h;
+    const double across = wide ? h : w; // the short side, across which the disc's centre is sought
+    for (const double offset : {longSide / 2, across / 2, across - longSide / 2}) {
+        const double cx = wide ? w / 2.0 : offset;
+        const double cy = wide ? offset : h / 2.0;
+        if (shareWithin(component, cx, cy, radius) >= crescentInside)
+            return true;
+    }
+    return false;
+}
+
+bool isStray(const Geometry& page, PIX* component, int x, int y, int w, int h, l_int32 area) {
     const double edge = std::max(1.0, edgeMm * page.mm);
     if (x <= edge || y <= edge || x + w >= page.width - edge || y + h >= page.height - edge)
         return true;
@@ -80,8 +123,9 @@ bool isStray(const Geometry& page, int x, int y, int w, int h, l_int32 area) {
     if (hole)
         return true;
     const double length = std::hypot(w, h);
-    return length >= stapleMinMm * page.mm && length <= stapleMaxMm * page.mm &&
-           double(area) <= stapleMaxThicknessMm * page.mm * length;
+    const bool staple = length >= stapleMinMm * page.mm && length <= stapleMaxMm * page.mm &&
+                        double(area) <= stapleMaxThicknessMm * page.mm * length;
+    return staple || isHoleShadow(page, component, w, h);
 }
 
 // Share of the counted pixels in the page's centre, inside the outer band.
@@ -130,7 +174,7 @@ SortedMarks sortMarks(const GrayImage& page) {
         l_int32 area = 0;
         if (!component || pixCountPixels(component.get(), &area, nullptr) != 0)
             continue;
-        if (!isStray(geometry, x, y, w, h, area)) {
+        if (!isStray(geometry, component.get(), x, y, w, h, area)) {
             const int marginX = int(page.width * blankMargin);
             const int marginY = int(page.height * blankMargin);
             const bool inside =

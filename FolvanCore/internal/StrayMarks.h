@@ -6,8 +6,9 @@ namespace folvan::internal {
 
 // The page with the marks that paper and scanners leave erased to white: every mark connected to the
 // page's edge (a scanner's dark edge or shadow, a fold running off the sheet), and in the outer band of
-// the page the round filled blobs of binder holes and the short thin strokes of staples. Marks are the
-// connected pixels at or below a light grey; everything else is kept as it was.
+// the page the round filled blobs of binder holes, the crescents and part discs of their shadows on a
+// light scanner lid and the short thin strokes of staples. Marks are the connected pixels at or below a
+// light grey; everything else is kept as it was.
 GrayImage withoutStrayMarks(const GrayImage& page);
 
 // A second look at a page that Straighten::looksBlank finds marked: true when it looks blank once its

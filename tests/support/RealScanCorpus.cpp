@@ -99,6 +99,19 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
                               .arg(dpi),
                           markedVerso(dpi, marks, 300 + quint32(i)), dpi));
         }
+        // A white scanner lid: each hole is only its shadow, a grey crescent or half disc.
+        for (int i = 0; i < 4; ++i) {
+            const int holes = i % 2 == 0 ? 2 : 4;
+            const double dpi = i < 2 ? 150 : 200;
+            PaperMarks marks = punched(holes, i + 1);
+            marks.holeShadows = true;
+            add(blankPage(QStringLiteral("verso %1 hole shadows of %2 mm at %3 mm, %4 dpi")
+                              .arg(holes)
+                              .arg(marks.holeDiameterMm)
+                              .arg(marks.holeCentreMm)
+                              .arg(dpi),
+                          markedVerso(dpi, marks, 310 + quint32(i)), dpi));
+        }
     } else if (group == QLatin1String("shadow")) {
         constexpr std::array<double, 4> shares = {0.03, 0.04, 0.035, 0.04};
         for (int i = 0; i < 4; ++i) {
@@ -179,9 +192,15 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
                                p.drawText(QRectF(0, 297 * mm - 16 * mm, 210 * mm, 6 * mm), Qt::AlignCenter,
                                           QStringLiteral("2"));
                            }));
+        // The same things again on sheets whose holes show only their grey shadows.
+        const std::size_t plain = pages.size();
+        for (std::size_t i = 0; i < plain; ++i)
+            pages.emplace_back(pages[i].first + QStringLiteral(" (hole shadows)"), pages[i].second.copy());
         int i = 0;
         for (auto& [what, image] : pages) {
-            addPaperMarks(image, punched(2, i), 410 + quint32(i));
+            PaperMarks marks = punched(2, i % int(plain));
+            marks.holeShadows = std::size_t(i) >= plain;
+            addPaperMarks(image, marks, 410 + quint32(i));
             RealScanPage page;
             page.description = what + QStringLiteral(", punched");
             page.image = image;

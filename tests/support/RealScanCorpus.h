@@ -20,12 +20,12 @@ struct RealScanPage {
     int rotation = 0;     // clockwise turn that makes the page upright (typed pages)
 };
 
-// The cases, in order: blank versos with 2 or 4 punch holes; with a scanner-edge shadow (some with
-// holes too); with a staple; with a faint crease; typed pages carrying those marks; sparse pages that
-// are never blank (one line of text, a signature, a stamp, a page number), punched; phone photos of
-// each document type 300 to 800 px long, blurred, JPEG quality 30 to 60, in slight perspective and
-// uneven light, some upside down; headings printed white on a dark band; headings with one letter
-// misread. Deterministic.
+// The cases, in order: blank versos with 2 or 4 punch holes, dark or showing only their grey shadows; with a
+// scanner-edge shadow (some with holes too); with a staple; with a faint crease; typed pages carrying those
+// marks; sparse pages that are never blank (one line of text, a signature, a stamp, a page number), punched
+// with dark holes and with hole shadows; phone photos of each document type 300 to 800 px long, blurred, JPEG
+// quality 30 to 60, in slight perspective and uneven light, some upside down; headings printed white on a
+// dark band; headings with one letter misread. Deterministic.
 std::vector<RealScanPage> realScanCorpus();
 
 // The pages of one group only.

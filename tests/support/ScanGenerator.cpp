@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace folvan::testing {
 
@@ -206,16 +208,40 @@ void addPaperMarks(QImage& page, const PaperMarks& marks, quint32 seed) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         if (marks.punchHoles > 0) {
-            // What shows through a hole is the scanner's lid: from black to a mid grey.
-            const int shade = 25 + random.below(80);
-            painter.setBrush(QColor(shade, shade, shade + 3));
+            // What shows through a hole is the scanner's lid: from black to a mid grey; a white lid shows
+            // only the hole's shadow, a grey crescent (the hole's disc less the same disc shifted) or a
+            // grey half disc, lying on a lid a little darker than the paper.
+            const int shade = marks.holeShadows ? 110 + random.below(70) : 25 + random.below(80);
             const double radius = marks.holeDiameterMm * mm / 2;
             const double spacing = 80 * mm; // ISO binder holes are 80 mm apart
             const int count = std::clamp(marks.punchHoles, 1, 4);
             for (int i = 0; i < count; ++i) {
                 const double offset = (i - (count - 1) / 2.0) * spacing;
-                painter.drawEllipse(QPointF(marks.holeCentreMm * mm, page.height() / 2.0 + offset), radius,
-                                    radius);
+                const QPointF centre(marks.holeCentreMm * mm, page.height() / 2.0 + offset);
+                if (!marks.holeShadows) {
+                    painter.setBrush(QColor(shade, shade, shade + 3));
+                    painter.drawEllipse(centre, radius, radius);
+                    continue;
+                }
+                QPainterPath hole;
+                hole.addEllipse(centre, radius, radius);
+                painter.setBrush(QColor(236, 236, 238));
+                painter.drawPath(hole);
+                const double angle = random.uniform() * 2 * std::numbers::pi;
+                const QPointF direction(std::cos(angle), std::sin(angle));
+                QPainterPath cut;
+                if (random.below(3) == 0) {
+                    // Half the disc: the half beyond a diameter taken away.
+                    QTransform turn;
+                    turn.translate(centre.x(), centre.y());
+                    turn.rotate(angle * 180 / std::numbers::pi);
+                    cut.addPolygon(turn.map(QPolygonF(QRectF(0, -radius - 1, radius + 1, 2 * radius + 2))));
+                } else {
+                    const double shift = (0.25 + 0.35 * random.uniform()) * radius;
+                    cut.addEllipse(centre + direction * shift, radius, radius);
+                }
+                painter.setBrush(QColor(shade, shade, shade + 3));
+                painter.drawPath(hole.subtracted(cut));
             }
         }
         if (marks.staple) {

@@ -52,6 +52,8 @@ struct PaperMarks {
     int punchHoles = 0;        // 0, 2 or 4 binder holes along the left edge of the page as scanned
     double holeDiameterMm = 6; // 5 to 8 for real punches
     double holeCentreMm = 12;  // distance of the hole centres from the edge, 8 to 15 for real punches
+    bool holeShadows = false;  // the holes show the scanner's white lid: only their shadow, a grey crescent
+                               // or half disc, is seen, not a dark disc
     double edgeShadow = 0;     // share of the width darkened along the right edge by the scanner (to 0.04)
     bool staple = false;       // a staple and its two holes near the top left corner
     bool crease = false;       // a faint fold across the page, a third of the way down
