@@ -4,6 +4,7 @@
 #include <FolvanCore/FileWriteError.h>
 #include <FolvanCore/PageRenderer.h>
 
+#include "support/OpeningError.h"
 #include "support/TestPdf.h"
 
 #include <QDir>
@@ -23,15 +24,6 @@ class HostilePdfTest : public ::testing::Test {
     QString write(const QString& name, const QByteArray& bytes) { return writeFile(dir.path(), name, bytes); }
     QTemporaryDir dir;
 };
-
-std::optional<DossierError::Code> openingError(const QString& path) {
-    try {
-        Dossier dossier(path);
-        return std::nullopt;
-    } catch (const DossierError& error) {
-        return error.code();
-    }
-}
 
 } // namespace
 
