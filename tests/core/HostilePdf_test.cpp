@@ -148,3 +148,23 @@ TEST_F(HostilePdfTest, FileNameThatIsNotUtf8Opens) {
     EXPECT_EQ(dossier.count(), 1);
     EXPECT_TRUE(dossier.url().endsWith(QStringLiteral("-AB-123-CD.pdf")));
 }
+
+TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
+    // The second page lists one small stream two million times: copying it whole takes most of a
+    // minute.
+    const Dossier dossier(write("contenus.pdf", repeatedContentsPdf(2'000'000)));
+    ASSERT_EQ(dossier.count(), 2);
+    const QString out = dir.filePath(QStringLiteral("sortie.pdf"));
+    try {
+        PageRenderer::exportTo({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
+        ADD_FAILURE() << "written";
+    } catch (const FileWriteError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Impossible d’enregistrer le fichier « sortie.pdf » : la page 2 "
+                                 "est endommagée ou trop lourde pour être écrite."));
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    // The other page is written as ever.
+    PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+    EXPECT_EQ(Dossier(out).count(), 1);
+}
