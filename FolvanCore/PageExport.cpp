@@ -36,8 +36,6 @@ class Export {
         }
         m_doc = Document(m_ctx, call(m_ctx, [&] { return pdf_create_document(m_ctx); }));
         m_text.emplace(m_ctx, m_doc.get());
-        for (const ExportItem& item : items)
-            addPage(item);
     }
 
     // Writes the document and hands its bytes to file.
@@ -61,6 +59,41 @@ class Export {
         if (call(m_ctx, [&] { return pdf_count_pages(m_ctx, check.get()); }) != m_expected)
             throw mupdf::Error(FZ_ERROR_GENERIC, "the written document lacks pages");
         file.write(data, qint64(size));
+    }
+
+    // One new page the size of the source's box turned, the source drawn on it by the renderer's
+    // geometry at scale 1, clipped to the box, on white only when skewed.
+    void addPage(const ExportItem& item) {
+        const QSizeF size = PageGeometry::size(item.page, item.rotation);
+        const fz_rect mediaBox = fz_make_rect(0, 0, float(size.width()), float(size.height()));
+        Object resources(m_ctx, call(m_ctx, [&] { return pdf_new_dict(m_ctx, m_doc.get(), 1); }));
+        Buffer content(m_ctx, call(m_ctx, [&] { return fz_new_buffer(m_ctx, 256); }));
+        if (PageGeometry::drawable(item.page)) {
+            Object form = formOf(item.page);
+            const fz_matrix m =
+                PageGeometry::placement(item.page, item.rotation, item.skew, size.width(), size.height());
+            const QRectF box = item.page.cropBox();
+            guard(m_ctx, [&] {
+                pdf_obj* xobjects = pdf_dict_put_dict(m_ctx, resources.get(), PDF_NAME(XObject), 1);
+                pdf_dict_puts(m_ctx, xobjects, "Source", form.get());
+                fz_append_string(m_ctx, content.get(), "q\n");
+                if (item.skew != 0)
+                    // in a state of its own: the source page starts from the default one (black fill)
+                    fz_append_printf(m_ctx, content.get(), "q 1 g 0 0 %g %g re f Q\n", size.width(),
+                                     size.height());
+                fz_append_printf(m_ctx, content.get(), "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e,
+                                 m.f);
+                fz_append_printf(m_ctx, content.get(), "%g %g %g %g re W n\n", box.x(), box.y(), box.width(),
+                                 box.height());
+                fz_append_string(m_ctx, content.get(), "/Source Do\nQ\n");
+            });
+        }
+        m_text->addTo(resources.get(), content.get(), item.words, size);
+        Object pageObject(m_ctx, call(m_ctx, [&] {
+                              return pdf_add_page(m_ctx, m_doc.get(), mediaBox, 0, resources.get(),
+                                                  content.get());
+                          }));
+        guard(m_ctx, [&] { pdf_insert_page(m_ctx, m_doc.get(), -1, pageObject.get()); });
     }
 
   private:
@@ -127,41 +160,6 @@ class Export {
         return form;
     }
 
-    // One new page the size of the source's box turned, the source drawn on it by the renderer's
-    // geometry at scale 1, clipped to the box, on white only when skewed.
-    void addPage(const ExportItem& item) {
-        const QSizeF size = PageGeometry::size(item.page, item.rotation);
-        const fz_rect mediaBox = fz_make_rect(0, 0, float(size.width()), float(size.height()));
-        Object resources(m_ctx, call(m_ctx, [&] { return pdf_new_dict(m_ctx, m_doc.get(), 1); }));
-        Buffer content(m_ctx, call(m_ctx, [&] { return fz_new_buffer(m_ctx, 256); }));
-        if (PageGeometry::drawable(item.page)) {
-            Object form = formOf(item.page);
-            const fz_matrix m =
-                PageGeometry::placement(item.page, item.rotation, item.skew, size.width(), size.height());
-            const QRectF box = item.page.cropBox();
-            guard(m_ctx, [&] {
-                pdf_obj* xobjects = pdf_dict_put_dict(m_ctx, resources.get(), PDF_NAME(XObject), 1);
-                pdf_dict_puts(m_ctx, xobjects, "Source", form.get());
-                fz_append_string(m_ctx, content.get(), "q\n");
-                if (item.skew != 0)
-                    // in a state of its own: the source page starts from the default one (black fill)
-                    fz_append_printf(m_ctx, content.get(), "q 1 g 0 0 %g %g re f Q\n", size.width(),
-                                     size.height());
-                fz_append_printf(m_ctx, content.get(), "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e,
-                                 m.f);
-                fz_append_printf(m_ctx, content.get(), "%g %g %g %g re W n\n", box.x(), box.y(), box.width(),
-                                 box.height());
-                fz_append_string(m_ctx, content.get(), "/Source Do\nQ\n");
-            });
-        }
-        m_text->addTo(resources.get(), content.get(), item.words, size);
-        Object pageObject(m_ctx, call(m_ctx, [&] {
-                              return pdf_add_page(m_ctx, m_doc.get(), mediaBox, 0, resources.get(),
-                                                  content.get());
-                          }));
-        guard(m_ctx, [&] { pdf_insert_page(m_ctx, m_doc.get(), -1, pageObject.get()); });
-    }
-
     int m_expected;
     std::optional<Context> m_ownContext;
     std::vector<Source> m_sources; // outlive the document, which lives in the first one's context
@@ -174,15 +172,37 @@ class Export {
 
 void exportTo(const std::vector<ExportItem>& items, const QString& path) {
     ExclusiveFile file(path);
-    try {
-        Budget budget(nullptr, Budget::drawing); // memory only: writing runs no content
-        Export(items).writeTo(file);
+    // Each page added, then the writing, gets the whole time again; the memory is the export's.
+    Budget budget(items.empty() ? nullptr : items.front().page.document().watchdog(), Budget::writing);
+    const ExportItem* current = nullptr; // the page being added, named when it fails
+    const auto failure = [&] {
+        if (current)
+            return FileWriteError(FileWriteError::Code::unknown, path,
+                                  QStringLiteral("la page %1 est endommagée ou trop lourde pour être écrite.")
+                                      .arg(current->page.number() + 1));
         if (budget.exceeded())
-            throw FileWriteError(FileWriteError::Code::unknown, path);
+            return FileWriteError(FileWriteError::Code::unknown, path,
+                                  QStringLiteral("le document est trop lourd pour être écrit."));
+        return FileWriteError(FileWriteError::Code::unknown, path);
+    };
+    try {
+        Export out(items);
+        for (const ExportItem& item : items) {
+            current = &item;
+            budget.restart();
+            out.addPage(item);
+            if (budget.exceeded())
+                throw failure();
+        }
+        current = nullptr;
+        budget.restart();
+        out.writeTo(file);
+        if (budget.exceeded())
+            throw failure();
     } catch (const mupdf::Error&) {
-        throw FileWriteError(FileWriteError::Code::unknown, path);
+        throw failure();
     } catch (const std::bad_alloc&) {
-        throw FileWriteError(FileWriteError::Code::unknown, path);
+        throw failure();
     }
     file.commit();
 }

@@ -11,13 +11,13 @@
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
+#include "support/Words.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -26,11 +26,6 @@ using namespace folvan;
 using namespace folvan::testing;
 
 namespace {
-
-QStringList wordsOf(const QString& text) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,.;:()]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
-}
 
 double cpuSeconds() {
     rusage usage{};

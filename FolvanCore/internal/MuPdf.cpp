@@ -3,6 +3,7 @@
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +11,16 @@
 namespace folvan::mupdf {
 
 namespace {
+
+// A cookie's abort flag is set from other threads (the watchdog's, a stop request's) while MuPDF
+// reads it: both sides go through atomic access here.
+void raiseAbort(fz_cookie* cookie) {
+    std::atomic_ref(cookie->abort).store(1, std::memory_order_relaxed);
+}
+
+bool aborted(const fz_cookie* cookie) {
+    return std::atomic_ref(const_cast<int&>(cookie->abort)).load(std::memory_order_relaxed) != 0;
+}
 
 void ignoreMessage(void*, const char*) {}
 
@@ -112,7 +123,7 @@ void Watchdog::run() {
         auto next = std::chrono::steady_clock::time_point::max();
         for (auto& [cookie, deadline] : m_watched) {
             if (deadline <= now)
-                cookie->abort = 1;
+                raiseAbort(cookie);
             else
                 next = std::min(next, deadline);
         }
@@ -129,7 +140,7 @@ Budget::Budget(Watchdog* watchdog, Limits limits)
     if (m_watchdog)
         m_watchdog->watch(&m_cookie, std::chrono::steady_clock::now() + limits.time);
     if (const std::stop_token stop = internal::StopScope::current(); stop.stop_possible())
-        m_stopAborts.emplace(stop, [this] { m_cookie.abort = 1; });
+        m_stopAborts.emplace(stop, [this] { raiseAbort(&m_cookie); });
 }
 
 Budget::~Budget() {
@@ -142,10 +153,23 @@ Budget* Budget::current() {
     return activeBudget;
 }
 
+bool Budget::exceeded() const {
+    return m_overdrawn || aborted(&m_cookie);
+}
+
+void Budget::restart() {
+    if (!m_watchdog)
+        return;
+    m_watchdog->forget(&m_cookie);
+    m_watchdog->watch(&m_cookie, std::chrono::steady_clock::now() + m_limits.time);
+}
+
 bool Budget::take(size_t bytes) {
+    if (m_limits.timeFailsAllocations && aborted(&m_cookie))
+        return false;
     if (bytes > m_limits.memory - std::min(m_held, m_limits.memory)) {
         m_overdrawn = true;
-        m_cookie.abort = 1;
+        raiseAbort(&m_cookie);
         return false;
     }
     m_held += bytes;

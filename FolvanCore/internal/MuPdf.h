@@ -151,10 +151,15 @@ class Budget {
     struct Limits {
         std::chrono::milliseconds time;
         size_t memory; // bytes held at once by the operation's allocations
+        // Once the time has passed, every allocation fails as well: for MuPDF's work that takes no
+        // cookie (writing a document), which allocates all along and so ends at its next allocation.
+        bool timeFailsAllocations;
     };
     // Generous for any real page, tight enough that a hostile one ends within seconds.
-    static constexpr Limits drawing{std::chrono::seconds(8), size_t(512) << 20};
-    static constexpr Limits opening{std::chrono::seconds(20), size_t(1) << 30};
+    static constexpr Limits drawing{std::chrono::seconds(8), size_t(512) << 20, false};
+    static constexpr Limits opening{std::chrono::seconds(20), size_t(1) << 30, false};
+    // The time is for each step (a page added, the document written): see restart().
+    static constexpr Limits writing{std::chrono::seconds(8), size_t(512) << 20, true};
 
     // watchdog may be null: then only the memory is bounded.
     Budget(Watchdog* watchdog, Limits limits);
@@ -163,8 +168,10 @@ class Budget {
     ~Budget();
 
     fz_cookie* cookie() { return &m_cookie; }
-    // Whether the operation ran out of time or memory.
-    bool exceeded() const { return m_cookie.abort != 0 || m_overdrawn; }
+    // Whether the operation ran out of time or memory, or was stopped.
+    bool exceeded() const;
+    // Gives the operation its whole time again from now, for its next step. Its memory stays counted.
+    void restart();
 
     // For the allocator: the budget of the calling thread, or null.
     static Budget* current();

@@ -272,7 +272,7 @@ int PdfDocument::Lease::count() const {
 }
 
 Watchdog* PdfDocument::Lease::watchdog() const {
-    return &m_document->m_watchdog;
+    return m_document->watchdog();
 }
 
 PdfDocument::PdfDocument(Private, int fd, qint64 size) : m_fd(fd), m_size(size) {}

@@ -68,6 +68,8 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     std::optional<PageBox> pageBox(int number) const;
     // A view of the document for the calling thread; throws mupdf::Error when none can be made.
     Lease lease() const;
+    // Ends the budgets of operations on the document that run out of time.
+    mupdf::Watchdog* watchdog() const { return &m_watchdog; }
 
   private:
     std::unique_ptr<View> openView() const;

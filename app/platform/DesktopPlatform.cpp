@@ -1,5 +1,7 @@
 #include "platform/DesktopPlatform.h"
 
+#include "platform/PdfPanel.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
@@ -53,12 +55,9 @@ bool showInFileManager(const QStringList& paths) {
 } // namespace
 
 QString DesktopPlatform::choosePdf(const QString& folder) {
-    QFileDialog dialog(nullptr, QStringLiteral("Ouvrir un PDF"), startFolder(folder),
-                       QStringLiteral("Documents PDF (*.pdf *.PDF)"));
-    prepare(dialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    return chosen(dialog);
+    PdfPanel panel(QStringLiteral("Ouvrir un PDF"), startFolder(folder));
+    prepare(panel);
+    return panel.exec() == QDialog::Accepted ? panel.location() : QString();
 }
 
 QString DesktopPlatform::chooseFolder(const QString& message, const QString& button, const QString& folder) {

@@ -2,6 +2,7 @@
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/PageRenderer.h>
 
+#include "support/OpeningError.h"
 #include "support/TestPdf.h"
 
 #include <QDir>
@@ -17,15 +18,6 @@ using namespace folvan;
 using namespace folvan::testing;
 
 namespace {
-
-std::optional<DossierError::Code> openingError(const QString& path) {
-    try {
-        Dossier dossier(path);
-        return std::nullopt;
-    } catch (const DossierError& error) {
-        return error.code();
-    }
-}
 
 double mean(const GrayImage& image) {
     return std::accumulate(image.pixels.begin(), image.pixels.end(), 0.0) / double(image.pixels.size());

@@ -4,6 +4,7 @@
 #include <FolvanCore/FileWriteError.h>
 #include <FolvanCore/PageRenderer.h>
 
+#include "support/OpeningError.h"
 #include "support/TestPdf.h"
 
 #include <QDir>
@@ -23,15 +24,6 @@ class HostilePdfTest : public ::testing::Test {
     QString write(const QString& name, const QByteArray& bytes) { return writeFile(dir.path(), name, bytes); }
     QTemporaryDir dir;
 };
-
-std::optional<DossierError::Code> openingError(const QString& path) {
-    try {
-        Dossier dossier(path);
-        return std::nullopt;
-    } catch (const DossierError& error) {
-        return error.code();
-    }
-}
 
 } // namespace
 
@@ -155,4 +147,24 @@ TEST_F(HostilePdfTest, FileNameThatIsNotUtf8Opens) {
     const Dossier dossier(NativePath{name});
     EXPECT_EQ(dossier.count(), 1);
     EXPECT_TRUE(dossier.url().endsWith(QStringLiteral("-AB-123-CD.pdf")));
+}
+
+TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
+    // The second page lists one small stream two million times: copying it whole takes most of a
+    // minute.
+    const Dossier dossier(write("contenus.pdf", repeatedContentsPdf(2'000'000)));
+    ASSERT_EQ(dossier.count(), 2);
+    const QString out = dir.filePath(QStringLiteral("sortie.pdf"));
+    try {
+        PageRenderer::exportTo({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
+        ADD_FAILURE() << "written";
+    } catch (const FileWriteError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Impossible d’enregistrer le fichier « sortie.pdf » : la page 2 "
+                                 "est endommagée ou trop lourde pour être écrite."));
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    // The other page is written as ever.
+    PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+    EXPECT_EQ(Dossier(out).count(), 1);
 }

@@ -7,8 +7,8 @@
 #include "support/SampleScan.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
+#include "support/Words.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,11 +17,6 @@ using namespace folvan;
 using namespace folvan::testing;
 
 namespace {
-
-QStringList wordsOf(const QString& text) {
-    static const QRegularExpression separators(QStringLiteral("[\\s,.;:()]+"));
-    return text.split(separators, Qt::SkipEmptyParts);
-}
 
 QString allText(const std::vector<TextLine>& lines) {
     QStringList texts;

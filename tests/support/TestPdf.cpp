@@ -332,6 +332,19 @@ QByteArray manyPagesPdf(int count) {
     return rawPdf(objects);
 }
 
+QByteArray repeatedContentsPdf(int count) {
+    const QByteArray page =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents ";
+    return rawPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page + "5 0 R >>",
+        page + "[" + QByteArray("6 0 R ").repeated(count) + "] >>",
+        flateStream("0 0 0 rg 20 20 160 160 re f\n"),
+        flateStream("0 g\n"),
+    });
+}
+
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir + QLatin1Char('/') + name;
     QFile file(path);

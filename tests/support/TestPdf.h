@@ -80,6 +80,8 @@ QByteArray nestedSavesPdf(int count);
 QByteArray undrawablePagePdf();
 // `count` pages of one black square each, in one flat page tree of `count` kids.
 QByteArray manyPagesPdf(int count);
+// Two pages: a black square, then a page whose contents list one small stream `count` times.
+QByteArray repeatedContentsPdf(int count);
 
 // Writes bytes to dir/name and gives the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);

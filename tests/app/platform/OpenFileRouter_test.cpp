@@ -2,15 +2,19 @@
 #include "platform/FileLocation.h"
 #include "platform/FileOpenEvents.h"
 #include "platform/OpenFileRouter.h"
+#include "platform/PdfPanel.h"
 #include "platform/SingleInstance.h"
 
 #include <QFileOpenEvent>
 #include <QLocalServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace folvan;
@@ -186,4 +190,47 @@ TEST(FileLocation, NamesThatAreNotTextTravelAsUrlsThatKeepTheirBytes) {
     // A drop of such a file opens it.
     EXPECT_EQ(OpenFileRouter::droppedPdf({QUrl::fromEncoded("file:///scans/caf%E9.pdf")}),
               "file:///scans/caf%E9.pdf");
+}
+
+TEST(FileLocation, NameChosenInThePanelIsFoundByHowItShows) {
+    folvan::testing::ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((folder + "/dossier \xE9t\xE9").constData(), 0700), 0);
+    const QByteArray names[] = {"12 DUPONT.pdf", "caf\xE9 12.pdf", "dossier \xE9t\xE9/caf\xE9 12.pdf",
+                                "deux \xE9.pdf", "deux \xE8.pdf"};
+    for (const QByteArray& name : names) {
+        FILE* file = std::fopen((folder + '/' + name).constData(), "wb");
+        ASSERT_NE(file, nullptr) << name.toStdString();
+        std::fclose(file);
+    }
+    struct Case {
+        QByteArray name;
+        QByteArray found; // "" = cannot be told
+    };
+    const Case cases[] = {
+        {"12 DUPONT.pdf", "12 DUPONT.pdf"},
+        {"caf\xE9 12.pdf", "caf\xE9 12.pdf"},
+        {"dossier \xE9t\xE9/caf\xE9 12.pdf", "dossier \xE9t\xE9/caf\xE9 12.pdf"},
+        {"deux \xE9.pdf", ""}, // shows as "deux \xE8.pdf" does
+        {"absent \xE9.pdf", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString shown = QFile::decodeName(folder + '/' + c.name);
+        const QString location = FileLocation::fromShown(shown);
+        EXPECT_EQ(location.isEmpty(), c.found.isEmpty());
+        if (!c.found.isEmpty()) {
+            EXPECT_EQ(FileLocation::toNative(location), folder + '/' + c.found);
+        }
+    }
+
+    // The panel accepts such a name and gives its location.
+    PdfPanel panel(QStringLiteral("Ouvrir un PDF"), dir.path());
+    panel.setOption(QFileDialog::DontUseNativeDialog, true);
+    panel.selectFile(QFile::decodeName(folder + "/caf\xE9 12.pdf"));
+    panel.accept();
+    EXPECT_EQ(panel.result(), QDialog::Accepted);
+    EXPECT_EQ(FileLocation::toNative(panel.location()), folder + "/caf\xE9 12.pdf");
 }

@@ -451,3 +451,83 @@ TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {
     EXPECT_TRUE(enabled("rotateLeftButton"));
     EXPECT_TRUE(enabled("rotateRightButton"));
 }
+
+TEST_F(ReviewOnScan, PageMenuActsOnTheCurrentPageAndIsDisabledWhenItCannot) {
+    QObject* menu = nullptr;
+    for (QObject* candidate : window()->findChildren<QObject*>()) {
+        if (candidate->inherits("QQuickMenu") && candidate->property("title").toString() == "Page")
+            menu = candidate;
+    }
+    ASSERT_NE(menu, nullptr);
+    // The menu's entries by text, separators left out.
+    const auto entries = [&] {
+        QMap<QString, QObject*> found;
+        for (int i = 0; i < menu->property("count").toInt(); ++i) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+            if (entry && !entry->property("text").toString().isEmpty())
+                found.insert(entry->property("text").toString(), entry);
+        }
+        return found;
+    };
+    const auto enabledEntries = [&] {
+        QStringList names;
+        for (auto [name, entry] : entries().asKeyValueRange()) {
+            if (entry->property("enabled").toBool())
+                names << name;
+        }
+        return names;
+    };
+    const auto choose = [&](const QString& name) {
+        QObject* entry = entries().value(name);
+        ASSERT_NE(entry, nullptr) << name.toStdString();
+        QMetaObject::invokeMethod(entry, "choose");
+        settle();
+    };
+    const QStringList all = {
+        "Agrandir l’aperçu",          "Choisir le document…", "Page précédente",  "Page suivante",
+        "Saisir ou modifier le nom…", "Tourner à droite",     "Tourner à gauche", "Écarter la page"};
+    EXPECT_EQ(entries().size(), all.size());
+    EXPECT_TRUE(enabledEntries().isEmpty()) << "nothing to act on before a review";
+
+    showScan({PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", true, false, 0, 0)});
+    EXPECT_EQ(enabledEntries(), all);
+
+    // Each entry acts on the page shown, and only on it.
+    choose("Page suivante");
+    ASSERT_EQ(model().selection(), 1);
+    EXPECT_EQ(enabledEntries(), QStringList({"Agrandir l’aperçu", "Page précédente", "Page suivante",
+                                             "Rétablir la page", "Tourner à droite", "Tourner à gauche"}))
+        << "a page set aside takes no document and no name";
+    choose("Rétablir la page");
+    EXPECT_FALSE(model().pages()[1].excluded);
+    choose("Tourner à droite");
+    EXPECT_EQ(model().pages()[1].rotation, 90);
+    choose("Tourner à gauche");
+    choose("Tourner à gauche");
+    EXPECT_EQ(model().pages()[1].rotation, 270);
+    EXPECT_EQ(model().pages()[0].rotation, 0);
+    choose("Écarter la page");
+    EXPECT_TRUE(model().pages()[1].excluded);
+    EXPECT_FALSE(model().pages()[0].excluded);
+
+    choose("Page précédente");
+    ASSERT_EQ(model().selection(), 0);
+    const struct {
+        const char* entry;
+        const char* opened;
+    } sheets[] = {{"Choisir le document…", "renameItem"},
+                  {"Saisir ou modifier le nom…", "nameField"},
+                  {"Agrandir l’aperçu", "zoomTitle"}};
+    for (const auto& sheet : sheets) {
+        choose(QString::fromUtf8(sheet.entry));
+        ASSERT_TRUE(waitUntil([&] { return shown(sheet.opened); })) << sheet.entry;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !shown(sheet.opened); })) << sheet.entry;
+    }
+
+    // Off the review, nothing is enabled.
+    model().setStage(AppModel::Stage::Home);
+    settle();
+    EXPECT_TRUE(enabledEntries().isEmpty());
+}
