@@ -255,20 +255,23 @@ QString identifyAnyway(const std::vector<TextObservation>& lines) {
 
 // When no candidate names a type with the exact rules: the tolerant pass over what was read, candidate
 // by candidate, then a second reading of each candidate's bitmap made easier to read, in the same
-// order. Gives the rotation and skew of the reading that names a type, or nothing.
+// order, at each size of the second reading in turn. Gives the rotation and skew of the reading that names a
+// type, or nothing.
 std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings) {
         const QString type = identifyZones(reading.lines, internal::classifyTolerant);
         if (!type.isEmpty())
             return Analysis{false, reading.rotation, reading.skew, type};
     }
-    for (const Reading& reading : readings) {
-        const QImage clearer = internal::imageForSecondReading(reading.image);
-        if (clearer.isNull())
-            continue;
-        const QString type = identifyAnyway(upperLines(clearer, identificationDepth));
-        if (!type.isEmpty())
-            return Analysis{false, reading.rotation, reading.skew, type};
+    for (const double scale : internal::secondReadingScales) {
+        for (const Reading& reading : readings) {
+            const QImage clearer = internal::imageForSecondReading(reading.image, scale);
+            if (clearer.isNull())
+                continue;
+            const QString type = identifyAnyway(upperLines(clearer, identificationDepth));
+            if (!type.isEmpty())
+                return Analysis{false, reading.rotation, reading.skew, type};
+        }
     }
     return std::nullopt;
 }

@@ -4,6 +4,8 @@
 #include "FolvanCore/internal/Leptonica.h"
 #include "FolvanCore/internal/StopRequest.h"
 
+#include <QProcess>
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
@@ -36,6 +38,9 @@ std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
         // Lines read with low confidence are not read a second time inverted: scans hold dark text
         // on light paper.
         {"tessedit_do_invert", "0"},
+        // Tesseract's own diagnostics ("Estimating resolution as ...", on small bitmaps) stay out of
+        // the program's standard error, which is for its own messages.
+        {"debug_file", QProcess::nullDevice().toStdString()},
     };
     if (level == OcrLevel::fast) {
         for (const char* dawg : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg",

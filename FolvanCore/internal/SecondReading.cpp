@@ -16,16 +16,16 @@ using Pix = LeptPix;
 constexpr int contrastTile = 100;
 constexpr int contrastMinDifference = 40;
 constexpr int contrastSmoothing = 2;
-// The page is then read at half the size: a blurred or shrunk source upscaled to the page bitmap
-// holds no detail at that scale, and its strokes come out crisper once halved and sharpened.
-// Unsharp masking: half width of the blur taken away, in pixels of the halved bitmap, and the share
+// The page is then read smaller: a blurred or shrunk source upscaled to the page bitmap holds no
+// detail at that scale, and its strokes come out crisper once shrunk and sharpened.
+// Unsharp masking: half width of the blur taken away, in pixels of the shrunk bitmap, and the share
 // taken away.
 constexpr int sharpenHalfWidth = 4;
 constexpr float sharpenFraction = 1.5f;
 
 } // namespace
 
-QImage imageForSecondReading(const QImage& page) {
+QImage imageForSecondReading(const QImage& page, double scale) {
     if (page.isNull())
         return {};
     QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
@@ -36,11 +36,12 @@ QImage imageForSecondReading(const QImage& page) {
                                    contrastSmoothing, contrastSmoothing));
     if (!even)
         return grey;
-    const Pix half(pixScaleAreaMap2(even.get()));
-    if (!half)
+    const auto factor = static_cast<l_float32>(scale);
+    const Pix small(pixScaleAreaMap(even.get(), factor, factor));
+    if (!small)
         return greyImage(even.get());
-    const Pix sharp(pixUnsharpMaskingGray(half.get(), sharpenHalfWidth, sharpenFraction));
-    return greyImage(sharp ? sharp.get() : half.get());
+    const Pix sharp(pixUnsharpMaskingGray(small.get(), sharpenHalfWidth, sharpenFraction));
+    return greyImage(sharp ? sharp.get() : small.get());
 }
 
 } // namespace folvan::internal

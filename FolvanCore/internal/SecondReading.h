@@ -2,12 +2,19 @@
 
 #include <QImage>
 
+#include <array>
+
 namespace folvan::internal {
 
+// The sizes, as shares of the page bitmap, at which a page that named no type is read again, in
+// order: half first, then about a third for the smallest and most blurred sources (a phone photo a
+// few hundred pixels long, upscaled to the page bitmap, holds strokes several pixels wide).
+inline constexpr std::array<double, 2> secondReadingScales = {0.5, 0.35};
+
 // A page bitmap made easier to read for a second recognition, when the first named no type: the
-// contrast evened out tile by tile (uneven light, phone photos, yellowed paper), then halved and
-// sharpened (blurred or shrunk sources). Grey, half the size of the page bitmap; null when the page is
-// null. Titles on dark bands are turned before the first reading, which hands its bitmap on.
-QImage imageForSecondReading(const QImage& page);
+// contrast evened out tile by tile (uneven light, phone photos, yellowed paper), then shrunk to scale
+// and sharpened (blurred or shrunk sources). Grey; null when the page is null. Titles on dark bands
+// are turned before the first reading, which hands its bitmap on.
+QImage imageForSecondReading(const QImage& page, double scale);
 
 } // namespace folvan::internal

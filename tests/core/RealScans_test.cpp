@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -64,17 +65,24 @@ TEST_P(RealScans, EveryVerdictRight) {
     }
 }
 
-// A phone photo so blurred that the first reading makes its heading out in neither candidate rotation:
-// the second reading of the candidates names it, in the right rotation.
-TEST(RealScansPhoto, BlurredHeadingIsNamedByTheSecondReading) {
+// Phone photos so blurred or small that the first reading makes their heading out in neither candidate
+// rotation: the second reading of the candidates names them, in the right rotation. The Kbis is named
+// at half the page bitmap; the upside-down Contrôle technique, 420 px long, only at about a third.
+TEST(RealScansPhoto, BlurredOrSmallHeadingIsNamedByTheSecondReading) {
+    const QStringList named = {QStringLiteral("Kbis photo 680 px, blur 1,"),
+                               QStringLiteral("Contrôle technique photo 420 px,")};
     std::vector<RealScanPage> pages;
     for (RealScanPage& page : folvan::testing::realScanGroup(QStringLiteral("photo")))
-        if (page.description.startsWith(QStringLiteral("Kbis photo 680 px, blur 1,")))
+        if (std::any_of(named.begin(), named.end(),
+                        [&](const QString& start) { return page.description.startsWith(start); }))
             pages.push_back(std::move(page));
-    ASSERT_EQ(pages.size(), 1u);
-    const Analysis got = analyseEach(pages).front();
-    EXPECT_EQ(got.type, pages.front().type);
-    EXPECT_EQ(got.rotation, pages.front().rotation);
+    ASSERT_EQ(pages.size(), std::size_t(named.size()));
+    const std::vector<Analysis> verdicts = analyseEach(pages);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].description.toStdString());
+        EXPECT_EQ(verdicts[i].type, pages[i].type);
+        EXPECT_EQ(verdicts[i].rotation, pages[i].rotation);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealScans,
