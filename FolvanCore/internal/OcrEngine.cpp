@@ -38,9 +38,6 @@ std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
         // Lines read with low confidence are not read a second time inverted: scans hold dark text
         // on light paper.
         {"tessedit_do_invert", "0"},
-        // Tesseract's own diagnostics ("Estimating resolution as ...", on small bitmaps) stay out of
-        // the program's standard error, which is for its own messages.
-        {"debug_file", QProcess::nullDevice().toStdString()},
     };
     if (level == OcrLevel::fast) {
         for (const char* dawg : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg",
@@ -135,6 +132,12 @@ OcrEngine& OcrEngine::forThisThread(OcrLevel level) {
 
 OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBaseAPI>()) {
     keepRecognitionOnThisThread();
+    // Tesseract's own diagnostics ("Estimating resolution as ...", on small bitmaps) stay out of the
+    // program's standard error, which is for its own messages. Where they go is one setting for the
+    // whole process: it is written once, by the first engine, before any engine reads or prints.
+    static const bool diagnosticsQuiet =
+        m_api->SetVariable("debug_file", QProcess::nullDevice().toStdString().c_str());
+    Q_UNUSED(diagnosticsQuiet);
     std::vector<std::string> names;
     std::vector<std::string> values;
     for (auto& [name, value] : initVariables(level)) {
