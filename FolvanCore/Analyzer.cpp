@@ -263,14 +263,18 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
         if (!type.isEmpty())
             return Analysis{false, reading.rotation, reading.skew, type};
     }
+    // Each candidate's bitmap is evened out once, when it is first read again, and serves every size.
+    std::vector<QImage> evened(readings.size());
     for (const double scale : internal::secondReadingScales) {
-        for (const Reading& reading : readings) {
-            const QImage clearer = internal::imageForSecondReading(reading.image, scale);
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (evened[i].isNull())
+                evened[i] = internal::evenedForSecondReading(readings[i].image);
+            const QImage clearer = internal::shrunkForSecondReading(evened[i], scale);
             if (clearer.isNull())
                 continue;
             const QString type = identifyAnyway(upperLines(clearer, identificationDepth));
             if (!type.isEmpty())
-                return Analysis{false, reading.rotation, reading.skew, type};
+                return Analysis{false, readings[i].rotation, readings[i].skew, type};
         }
     }
     return std::nullopt;

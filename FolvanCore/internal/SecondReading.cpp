@@ -25,7 +25,7 @@ constexpr float sharpenFraction = 1.5f;
 
 } // namespace
 
-QImage imageForSecondReading(const QImage& page, double scale) {
+QImage evenedForSecondReading(const QImage& page) {
     if (page.isNull())
         return {};
     QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
@@ -34,12 +34,19 @@ QImage imageForSecondReading(const QImage& page, double scale) {
         return grey;
     const Pix even(pixContrastNorm(nullptr, pix.get(), contrastTile, contrastTile, contrastMinDifference,
                                    contrastSmoothing, contrastSmoothing));
-    if (!even)
-        return grey;
+    return even ? greyImage(even.get()) : grey;
+}
+
+QImage shrunkForSecondReading(const QImage& evened, double scale) {
+    if (evened.isNull())
+        return {};
+    const Pix pix = greyPix(evened);
+    if (!pix)
+        return evened;
     const auto factor = static_cast<l_float32>(scale);
-    const Pix small(pixScaleAreaMap(even.get(), factor, factor));
+    const Pix small(pixScaleAreaMap(pix.get(), factor, factor));
     if (!small)
-        return greyImage(even.get());
+        return evened;
     const Pix sharp(pixUnsharpMaskingGray(small.get(), sharpenHalfWidth, sharpenFraction));
     return greyImage(sharp ? sharp.get() : small.get());
 }

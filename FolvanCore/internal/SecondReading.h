@@ -11,10 +11,12 @@ namespace folvan::internal {
 // few hundred pixels long, upscaled to the page bitmap, holds strokes several pixels wide).
 inline constexpr std::array<double, 2> secondReadingScales = {0.5, 0.35};
 
-// A page bitmap made easier to read for a second recognition, when the first named no type: the
-// contrast evened out tile by tile (uneven light, phone photos, yellowed paper), then shrunk to scale
-// and sharpened (blurred or shrunk sources). Grey; null when the page is null. Titles on dark bands
-// are turned before the first reading, which hands its bitmap on.
-QImage imageForSecondReading(const QImage& page, double scale);
+// A page bitmap made easier to read for a second recognition, when the first named no type, in two
+// steps so that the first serves every size: the contrast evened out tile by tile (uneven light, phone
+// photos, yellowed paper), grey, the size of the page bitmap; then that shrunk to scale and sharpened
+// (blurred or shrunk sources). Both give null for a null bitmap. Titles on dark bands are turned
+// before the first reading, which hands its bitmap on.
+QImage evenedForSecondReading(const QImage& page);
+QImage shrunkForSecondReading(const QImage& evened, double scale);
 
 } // namespace folvan::internal
