@@ -88,30 +88,25 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
     namespace T = DocumentType;
 
     if (group == QLatin1String("holes")) {
-        for (int i = 0; i < 6; ++i) {
-            const int holes = i % 2 == 0 ? 2 : 4;
-            const double dpi = i < 3 ? 150 : 200;
-            const PaperMarks marks = punched(holes, i);
-            add(blankPage(QStringLiteral("verso %1 holes of %2 mm at %3 mm, %4 dpi")
-                              .arg(holes)
-                              .arg(marks.holeDiameterMm)
-                              .arg(marks.holeCentreMm)
-                              .arg(dpi),
-                          markedVerso(dpi, marks, 300 + quint32(i)), dpi));
-        }
-        // A white scanner lid: each hole is only its shadow, a grey crescent or half disc.
-        for (int i = 0; i < 4; ++i) {
-            const int holes = i % 2 == 0 ? 2 : 4;
-            const double dpi = i < 2 ? 150 : 200;
-            PaperMarks marks = punched(holes, i + 1);
-            marks.holeShadows = true;
-            add(blankPage(QStringLiteral("verso %1 hole shadows of %2 mm at %3 mm, %4 dpi")
-                              .arg(holes)
-                              .arg(marks.holeDiameterMm)
-                              .arg(marks.holeCentreMm)
-                              .arg(dpi),
-                          markedVerso(dpi, marks, 310 + quint32(i)), dpi));
-        }
+        // Punched versos, half at 150 dpi and half at 200, with two or four holes by turns. On a white
+        // scanner lid each hole is only its shadow, a grey crescent or half disc.
+        const auto punchedVersos = [&](int count, bool shadows, int firstPunch, quint32 firstSeed) {
+            for (int i = 0; i < count; ++i) {
+                const int holes = i % 2 == 0 ? 2 : 4;
+                const double dpi = i < count / 2 ? 150 : 200;
+                PaperMarks marks = punched(holes, firstPunch + i);
+                marks.holeShadows = shadows;
+                add(blankPage(QStringLiteral("verso %1 %2 of %3 mm at %4 mm, %5 dpi")
+                                  .arg(holes)
+                                  .arg(shadows ? QStringLiteral("hole shadows") : QStringLiteral("holes"))
+                                  .arg(marks.holeDiameterMm)
+                                  .arg(marks.holeCentreMm)
+                                  .arg(dpi),
+                              markedVerso(dpi, marks, firstSeed + quint32(i)), dpi));
+            }
+        };
+        punchedVersos(6, false, 0, 300);
+        punchedVersos(4, true, 1, 310);
     } else if (group == QLatin1String("shadow")) {
         constexpr std::array<double, 4> shares = {0.03, 0.04, 0.035, 0.04};
         for (int i = 0; i < 4; ++i) {
