@@ -6,6 +6,7 @@
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
+#include "FolvanCore/internal/InkBalance.h"
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
@@ -154,9 +155,8 @@ std::vector<TextObservation> upperLines(const QImage& image, double depth) {
 // far below the share that keeps a candidate; so they count 0 and the candidates stay the same. They
 // are read all the same when the two rotations read score too little to be sure of that.
 // The page is drawn once, upright; the other rotations are that bitmap turned by whole quarters.
-std::array<double, 4> orientationScores(const PdfPage& page, const GrayImage& upright) {
+std::array<double, 4> orientationScores(const PdfPage& page, internal::LineDirection direction) {
     std::array<double, 4> scores{};
-    const internal::LineDirection direction = internal::lineDirection(upright);
     const int skipped = direction == internal::LineDirection::across ? 1
                         : direction == internal::LineDirection::down ? 0
                                                                      : -1;
@@ -253,10 +253,26 @@ QString identifyAnyway(const std::vector<TextObservation>& lines) {
     return type.isEmpty() ? identifyZones(lines, internal::classifyTolerant) : type;
 }
 
+// The type named by a heading read alone as one block (see headingAlone), with the exact rules, else
+// with the tolerant pass: nothing for a null bitmap.
+QString identifyHeading(const QImage& heading) {
+    if (heading.isNull())
+        return {};
+    std::vector<TextObservation> lines;
+    {
+        TimedStep timed(&AnalysisTimings::accurateRecognition);
+        lines = OcrEngine::forThisThread(OcrLevel::accurate)
+                    .recognise(heading, 1.0, internal::OcrUnit::line, internal::OcrLayout::block);
+    }
+    const QString text = joined(lines, QStringLiteral("\n"));
+    const QString type = Classifier::classify(text);
+    return type.isEmpty() ? internal::classifyTolerant(text) : type;
+}
+
 // When no candidate names a type with the exact rules: the tolerant pass over what was read, candidate
 // by candidate, then a second reading of each candidate's bitmap made easier to read, in the same
-// order, at each size of the second reading in turn. Gives the rotation and skew of the reading that names a
-// type, or nothing.
+// order, at each size of the second reading in turn, each followed by a reading of its heading alone.
+// Gives the rotation and skew of the reading that names a type, or nothing.
 std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings) {
         const QString type = identifyZones(reading.lines, internal::classifyTolerant);
@@ -272,7 +288,10 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
             const QImage clearer = internal::shrunkForSecondReading(evened[i], scale);
             if (clearer.isNull())
                 continue;
-            const QString type = identifyAnyway(upperLines(clearer, identificationDepth));
+            const std::vector<TextObservation> lines = upperLines(clearer, identificationDepth);
+            QString type = identifyAnyway(lines);
+            if (type.isEmpty())
+                type = identifyHeading(internal::headingAlone(clearer, lines));
             if (!type.isEmpty())
                 return Analysis{false, readings[i].rotation, readings[i].skew, type};
         }
@@ -342,7 +361,17 @@ Analysis analyse(const PdfPage& page) {
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 
-    const std::vector<int> candidates = rankOrientations(orientationScores(page, upright));
+    const internal::LineDirection direction = internal::lineDirection(upright);
+    const std::array<double, 4> scores = orientationScores(page, direction);
+    std::vector<int> candidates = rankOrientations(scores);
+    // Lines of ink across the page that read as nothing in any rotation (a page too small or too
+    // blurred for those readings): upright and upside down are both read, the way up its ink suggests
+    // first. Ink that does not lie in lines (a signature or a stamp alone) says nothing of the way up.
+    if (direction == internal::LineDirection::across &&
+        std::all_of(scores.begin(), scores.end(), [](double score) { return score == 0; })) {
+        const int up = internal::inkHeavyHalfUp(upright);
+        candidates = {up, (up + 180) % 360};
+    }
 
     std::vector<Reading> readings;
     for (int rotation : candidates) {

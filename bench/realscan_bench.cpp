@@ -3,8 +3,9 @@
 // Runs the page analysis on the tests' corpus of hard scans (punched, shadowed, stapled and creased
 // versos, sparse pages, phone photos, white-on-dark headings, misread headings), each page alone in a
 // PDF stored as its scanner would store it, two pages at a time. Prints every verdict, what was
-// expected, the page's CPU time, then per case the share of pages right. --save writes each page as a
-// PNG into DIR to look at.
+// expected, the page's CPU time, then per case the share of pages right and, of the pages that must
+// name a type, the share turned the right way up whatever their type. --save writes each page as a PNG
+// into DIR to look at.
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
@@ -103,7 +104,13 @@ int main(int argc, char** argv) {
     if (failed)
         return 1;
 
-    QMap<QString, std::pair<int, int>> perGroup; // right, total
+    struct Tally {
+        int right = 0;
+        int total = 0;
+        int wayUp = 0; // typed pages turned right
+        int typed = 0;
+    };
+    QMap<QString, Tally> perGroup;
     QStringList order;
     double cpu = 0;
     for (std::size_t i = 0; i < corpus.size(); ++i) {
@@ -119,18 +126,33 @@ int main(int argc, char** argv) {
                     outcomes[i].cpuMs);
         if (!perGroup.contains(page.group))
             order << page.group;
-        auto& [right, total] = perGroup[page.group];
-        right += outcomes[i].right ? 1 : 0;
-        ++total;
+        Tally& tally = perGroup[page.group];
+        tally.right += outcomes[i].right ? 1 : 0;
+        ++tally.total;
+        if (!page.blank && !page.content) {
+            ++tally.typed;
+            tally.wayUp += !got.blank && got.rotation == page.rotation ? 1 : 0;
+        }
         cpu += outcomes[i].cpuMs;
     }
-    std::printf("\n%-10s %s\n", "case", "right");
-    int allRight = 0;
+    std::printf("\n%-10s %-7s %s\n", "case", "right", "way up");
+    Tally all;
+    const auto print = [](const char* name, const Tally& tally) {
+        const QString wayUp = tally.typed == 0 ? QStringLiteral("-")
+                                               : QStringLiteral("%1/%2").arg(tally.wayUp).arg(tally.typed);
+        std::printf("%-10s %-7s %s", name,
+                    qPrintable(QStringLiteral("%1/%2").arg(tally.right).arg(tally.total)), qPrintable(wayUp));
+    };
     for (const QString& name : order) {
-        const auto [right, total] = perGroup[name];
-        allRight += right;
-        std::printf("%-10s %d/%d\n", qPrintable(name), right, total);
+        const Tally& tally = perGroup[name];
+        all.right += tally.right;
+        all.total += tally.total;
+        all.wayUp += tally.wayUp;
+        all.typed += tally.typed;
+        print(qPrintable(name), tally);
+        std::printf("\n");
     }
-    std::printf("%-10s %d/%zu   analysis cpu %.0f ms\n", "all", allRight, corpus.size(), cpu);
+    print("all", all);
+    std::printf("   analysis cpu %.0f ms\n", cpu);
     return 0;
 }

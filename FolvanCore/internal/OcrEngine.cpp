@@ -28,7 +28,11 @@ const char* const language = "fra";
 // A page of text set in one column is read line by line without Tesseract's search for vertical or
 // turned blocks: a page lying on its side or upside down then reads as noise and scores far below
 // the same page upright, which is what the orientation ranking relies on.
-constexpr auto segmentation = tesseract::PSM_SPARSE_TEXT;
+// A block cut out of a page is read as one column of lines: its short lines (the second line of a title)
+// are then read with the others instead of being dropped as specks.
+tesseract::PageSegMode segmentation(OcrLayout layout) {
+    return layout == OcrLayout::block ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SPARSE_TEXT;
+}
 
 // Variables read while the engine loads its model. The fast level leaves every dictionary out: the
 // network alone decides each character, and the beam search has no word lists to follow.
@@ -147,12 +151,12 @@ OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBas
     // A null data path lets Tesseract take TESSDATA_PREFIX, else its installed data folder.
     if (m_api->Init(nullptr, language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         throw RecognitionError(QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
-    m_api->SetPageSegMode(segmentation);
 }
 
 OcrEngine::~OcrEngine() = default;
 
-std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare, OcrUnit unit) {
+std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double topShare, OcrUnit unit,
+                                                  OcrLayout layout) {
     const auto level = unit == OcrUnit::word ? tesseract::RIL_WORD : tesseract::RIL_TEXTLINE;
     // Recognition ends early, reading nothing, when the step's stop is requested (the layout analysis
     // that comes first cannot be interrupted: it is not started then).
@@ -185,6 +189,7 @@ std::vector<TextObservation> OcrEngine::recognise(const QImage& image, double to
         m_api->SetImage(gray.constBits(), width, rows, 1, static_cast<int>(gray.bytesPerLine()));
     }
     m_api->SetSourceResolution(resolutionOf(image.size()));
+    m_api->SetPageSegMode(segmentation(layout));
 
     tesseract::ETEXT_DESC monitor;
     monitor.cancel_this = &stop;

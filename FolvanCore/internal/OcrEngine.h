@@ -18,6 +18,10 @@ enum class OcrLevel { fast, accurate };
 // What one observation holds: a text line, or a single word.
 enum class OcrUnit { line, word };
 
+// How the bitmap is laid out: a page of scattered text (lines found wherever they stand, upright only),
+// or one block of lines cut out of a page (a heading).
+enum class OcrLayout { sparse, block };
+
 // A French Tesseract engine set up for one level. Engines cost a fraction of a second to create, so
 // each thread keeps one per level for its whole life (see forThisThread); an engine is only ever used
 // by the thread that created it.
@@ -39,7 +43,8 @@ class OcrEngine {
     // (0..1] of rows; the boxes are normalised to the whole bitmap all the same, and the band is
     // read at the resolution of the whole bitmap.
     std::vector<TextObservation> recognise(const QImage& image, double topShare = 1.0,
-                                           OcrUnit unit = OcrUnit::line);
+                                           OcrUnit unit = OcrUnit::line,
+                                           OcrLayout layout = OcrLayout::sparse);
 
   private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;

@@ -2,6 +2,8 @@
 
 #include "FolvanCore/internal/Leptonica.h"
 
+#include <QPainter>
+
 #include <memory>
 
 namespace folvan::internal {
@@ -22,6 +24,24 @@ constexpr int contrastSmoothing = 2;
 // taken away.
 constexpr int sharpenHalfWidth = 4;
 constexpr float sharpenFraction = 1.5f;
+
+// A heading is looked for among the lines centred in this upper share of the page, that hold this many
+// letters and are no taller than this share of the page (taller boxes are specks and edges merged).
+constexpr double headingDepth = 0.5;
+constexpr int headingLetters = 4;
+constexpr double headingMaxHeight = 0.06;
+// The block around the heading line, in heights of that line: above it (the line before, when the
+// tallest is the second line of a title), on each side, and below it (room for two more lines).
+constexpr double blockAbove = 1.5;
+constexpr double blockSides = 1.0;
+constexpr double blockBelow = 3.0;
+
+int letterCount(const QString& text) {
+    int letters = 0;
+    for (const QChar ch : text)
+        letters += ch.isLetter() ? 1 : 0;
+    return letters;
+}
 
 } // namespace
 
@@ -49,6 +69,37 @@ QImage shrunkForSecondReading(const QImage& evened, double scale) {
         return evened;
     const Pix sharp(pixUnsharpMaskingGray(small.get(), sharpenHalfWidth, sharpenFraction));
     return greyImage(sharp ? sharp.get() : small.get());
+}
+
+QImage headingAlone(const QImage& page, const std::vector<TextObservation>& lines) {
+    if (page.isNull())
+        return {};
+    const TextObservation* heading = nullptr;
+    for (const TextObservation& line : lines) {
+        if (line.box.center().y() < 1.0 - headingDepth || line.box.height() > headingMaxHeight ||
+            letterCount(line.text) < headingLetters)
+            continue;
+        if (!heading || line.box.height() > heading->box.height())
+            heading = &line;
+    }
+    if (!heading)
+        return {};
+    // Boxes are normalised with y growing upwards; the bitmap counts rows from the top.
+    const QRectF& box = heading->box;
+    const double lineHeight = box.height() * page.height();
+    const QRect pixels = QRectF(box.x() * page.width() - blockSides * lineHeight,
+                                (1.0 - box.y() - box.height()) * page.height() - blockAbove * lineHeight,
+                                box.width() * page.width() + 2 * blockSides * lineHeight,
+                                (1 + blockAbove + blockBelow) * lineHeight)
+                             .toAlignedRect()
+                             .intersected(page.rect());
+    QImage alone(page.size(), QImage::Format_Grayscale8);
+    if (alone.isNull() || pixels.isEmpty())
+        return {};
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.drawImage(pixels.topLeft(), page.convertToFormat(QImage::Format_Grayscale8), pixels);
+    return alone;
 }
 
 } // namespace folvan::internal

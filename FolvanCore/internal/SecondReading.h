@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FolvanCore/Analyzer.h"
+
 #include <QImage>
 
 #include <array>
+#include <vector>
 
 namespace folvan::internal {
 
@@ -18,5 +21,11 @@ inline constexpr std::array<double, 2> secondReadingScales = {0.5, 0.35};
 // before the first reading, which hands its bitmap on.
 QImage evenedForSecondReading(const QImage& page);
 QImage shrunkForSecondReading(const QImage& evened, double scale);
+
+// The heading of a page read again, alone on white paper, to be read as one block: the tallest line
+// read in the upper half of the page that holds a few letters, with what is set under it (a title on
+// two lines, a form number), every other pixel painted white. A heading read as scattered lines may
+// lose a short line or a letter that the block keeps. Null when no line qualifies.
+QImage headingAlone(const QImage& page, const std::vector<TextObservation>& lines);
 
 } // namespace folvan::internal

@@ -65,22 +65,53 @@ TEST_P(RealScans, EveryVerdictRight) {
     }
 }
 
-// Phone photos so blurred or small that the first reading makes their heading out in neither candidate
-// rotation: the second reading of the candidates names them, in the right rotation. The Kbis is named
-// at half the page bitmap; the upside-down Contrôle technique, 420 px long, only at about a third.
-TEST(RealScansPhoto, BlurredOrSmallHeadingIsNamedByTheSecondReading) {
-    const QStringList named = {QStringLiteral("Kbis photo 680 px, blur 1,"),
-                               QStringLiteral("Contrôle technique photo 420 px,")};
+// The pages of a group whose description starts with one of starts, in the group's order.
+static std::vector<RealScanPage> pagesStartingWith(const QString& group, const QStringList& starts) {
     std::vector<RealScanPage> pages;
-    for (RealScanPage& page : folvan::testing::realScanGroup(QStringLiteral("photo")))
-        if (std::any_of(named.begin(), named.end(),
+    for (RealScanPage& page : folvan::testing::realScanGroup(group))
+        if (std::any_of(starts.begin(), starts.end(),
                         [&](const QString& start) { return page.description.startsWith(start); }))
             pages.push_back(std::move(page));
+    return pages;
+}
+
+// Phone photos so blurred or small that the first reading makes their heading out in neither candidate
+// rotation: the second reading of the candidates names them, in the right rotation. The Kbis is named
+// at half the page bitmap; the upside-down Contrôle technique, 420 px long, only at about a third; the
+// Déclaration, whose heading loses its second line and a letter when read among the page's lines,
+// only once its heading is read alone.
+TEST(RealScansPhoto, BlurredOrSmallHeadingIsNamedByTheSecondReading) {
+    const QStringList named = {QStringLiteral("Kbis photo 680 px, blur 1,"),
+                               QStringLiteral("Contrôle technique photo 420 px,"),
+                               QStringLiteral("Déclaration d'achat photo 540 px,")};
+    const std::vector<RealScanPage> pages = pagesStartingWith(QStringLiteral("photo"), named);
     ASSERT_EQ(pages.size(), std::size_t(named.size()));
     const std::vector<Analysis> verdicts = analyseEach(pages);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(pages[i].description.toStdString());
         EXPECT_EQ(verdicts[i].type, pages[i].type);
+        EXPECT_EQ(verdicts[i].rotation, pages[i].rotation);
+    }
+}
+
+// Photos 480 px long and blurred, of which no reading makes out a word in any rotation, upright and
+// upside down: still turned the right way up, by where their ink lies. Pages whose ink is no text
+// (a signature, a stamp) or too little to tell (one line, a page number) stay as they are.
+TEST(RealScansPhoto, UnreadablePagesAreTurnedByTheirInk) {
+    const QStringList unreadable = {
+        QStringLiteral("Récépissé de déclaration d'achat photo 480 px, blur 1.25"),
+        QStringLiteral("Mandat photo 480 px, blur 1.25"),
+        QStringLiteral("Kbis photo 480 px, blur 1.25"),
+        QStringLiteral("Pièce d'identité photo 480 px, blur 1.25"),
+    };
+    std::vector<RealScanPage> pages = pagesStartingWith(QStringLiteral("photo-blur"), unreadable);
+    ASSERT_EQ(pages.size(), std::size_t(unreadable.size()));
+    for (RealScanPage& page : folvan::testing::realScanGroup(QStringLiteral("sparse")))
+        pages.push_back(std::move(page));
+    const std::vector<Analysis> verdicts = analyseEach(pages);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].description.toStdString());
+        EXPECT_FALSE(verdicts[i].blank);
         EXPECT_EQ(verdicts[i].rotation, pages[i].rotation);
     }
 }

@@ -62,6 +62,25 @@ RealScanPage typedPage(const QString& description, const QImage& image, double d
     return page;
 }
 
+// The i-th phone photo of a group: the document at the conditions' size and blur, with a perspective,
+// light falloff and JPEG quality that cycle with i, turned by turn, its noise seeded from seed + i.
+RealScanPage photoPage(const SampleDocument& document, PhotoConditions conditions, int i, int turn,
+                       quint32 seed) {
+    conditions.perspective = 0.02 + 0.01 * (i % 3);
+    conditions.lightFalloff = 0.15 + 0.05 * (i % 3);
+    QImage image = photographed(typesetPage(document.text, 150), conditions, seed + quint32(i));
+    if (turn != 0)
+        image = image.transformed(QTransform().rotate(turn));
+    const int quality = std::array{30, 40, 50, 60}[std::size_t(i) % 4];
+    return typedPage(QStringLiteral("%1 photo %2 px, blur %3, JPEG %4, turned %5")
+                         .arg(document.type)
+                         .arg(conditions.longEdge)
+                         .arg(conditions.blurRadius)
+                         .arg(quality)
+                         .arg(turn),
+                     image, conditions.longEdge / (297 / mmPerInch), document.type, turn, quality);
+}
+
 // An empty page (paper noise only) on which draw paints the one thing it carries.
 template <typename Draw> QImage sparsePage(double dpi, quint32 seed, Draw draw) {
     QImage page = typesetPage(PageText{}, dpi);
@@ -206,28 +225,24 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
         }
     } else if (group == QLatin1String("photo")) {
         // The specimen first: a registration certificate about 370 x 660 px.
-        constexpr std::array<int, 6> edges = {660, 300, 420, 540, 680, 800};
-        constexpr std::array<int, 4> qualities = {30, 40, 50, 60};
-        const auto& documents = sampleDocuments();
-        for (int i = 0; i < int(documents.size()) + 1; ++i) {
-            const SampleDocument& document = i == 0 ? sample(T::carteGrise) : documents[std::size_t(i - 1)];
+        std::vector<const SampleDocument*> documents = {&sample(T::carteGrise)};
+        for (const auto& document : sampleDocuments())
+            documents.push_back(&document);
+        for (int i = 0; i < int(documents.size()); ++i) {
             PhotoConditions conditions;
-            conditions.longEdge = edges[std::size_t(i) % edges.size()];
+            conditions.longEdge = std::array{660, 300, 420, 540, 680, 800}[std::size_t(i) % 6];
             conditions.blurRadius = 0.5 + 0.25 * (i % 4);
-            conditions.perspective = 0.02 + 0.01 * (i % 3);
-            conditions.lightFalloff = 0.15 + 0.05 * (i % 3);
-            QImage image = photographed(typesetPage(document.text, 150), conditions, 500 + quint32(i));
-            const int turn = i % 3 == 2 ? 180 : 0;
-            if (turn != 0)
-                image = image.transformed(QTransform().rotate(turn));
-            const int quality = qualities[std::size_t(i) % qualities.size()];
-            add(typedPage(QStringLiteral("%1 photo %2 px, blur %3, JPEG %4, turned %5")
-                              .arg(document.type)
-                              .arg(conditions.longEdge)
-                              .arg(conditions.blurRadius)
-                              .arg(quality)
-                              .arg(turn),
-                          image, conditions.longEdge / (297 / mmPerInch), document.type, turn, quality));
+            add(photoPage(*documents[std::size_t(i)], conditions, i, i % 3 == 2 ? 180 : 0, 500));
+        }
+    } else if (group == QLatin1String("photo-blur")) {
+        // Every type twice, 480 to 600 px long and well blurred, upright and upside down in turn.
+        const auto& documents = sampleDocuments();
+        for (int i = 0; i < 2 * int(documents.size()); ++i) {
+            PhotoConditions conditions;
+            conditions.longEdge = std::array{480, 540, 600}[std::size_t(i) % 3];
+            conditions.blurRadius = 1.0 + 0.25 * (i % 2);
+            add(photoPage(documents[std::size_t(i) % documents.size()], conditions, i,
+                          (i / 2) % 2 == 1 ? 180 : 0, 900));
         }
     } else if (group == QLatin1String("inverted")) {
         // The heading alone names the type: the header lines under it are left out.
@@ -266,9 +281,10 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
 
 const QStringList& groups() {
     static const QStringList names = {
-        QStringLiteral("holes"),  QStringLiteral("shadow"),   QStringLiteral("staple"),
-        QStringLiteral("crease"), QStringLiteral("marked"),   QStringLiteral("sparse"),
-        QStringLiteral("photo"),  QStringLiteral("inverted"), QStringLiteral("misread"),
+        QStringLiteral("holes"),   QStringLiteral("shadow"),     QStringLiteral("staple"),
+        QStringLiteral("crease"),  QStringLiteral("marked"),     QStringLiteral("sparse"),
+        QStringLiteral("photo"),   QStringLiteral("photo-blur"), QStringLiteral("inverted"),
+        QStringLiteral("misread"),
     };
     return names;
 }

@@ -24,8 +24,9 @@ struct RealScanPage {
 // scanner-edge shadow (some with holes too); with a staple; with a faint crease; typed pages carrying those
 // marks; sparse pages that are never blank (one line of text, a signature, a stamp, a page number), punched
 // with dark holes and with hole shadows; phone photos of each document type 300 to 800 px long, blurred, JPEG
-// quality 30 to 60, in slight perspective and uneven light, some upside down; headings printed white on a
-// dark band; headings with one letter misread. Deterministic.
+// quality 30 to 60, in slight perspective and uneven light, some upside down; more, 480 to 600 px long and
+// well blurred, two of each type; headings printed white on a dark band; headings with one letter
+// misread. Deterministic.
 std::vector<RealScanPage> realScanCorpus();
 
 // The pages of one group only.
