@@ -269,6 +269,22 @@ QString identifyHeading(const QImage& heading) {
     return type.isEmpty() ? internal::classifyTolerant(text) : type;
 }
 
+// The reading kept for a page that none names: the first candidate, unless the page was read both
+// upright and upside down and its ink clearly says which of the two it is (its readability cannot
+// then be trusted: neither reading was sure enough to drop the other, and neither named the page).
+const Reading& wayUpUnnamed(const std::vector<Reading>& readings, internal::LineDirection direction,
+                            const GrayImage& upright) {
+    const auto readAt = [&](int rotation) {
+        return std::find_if(readings.begin(), readings.end(),
+                            [rotation](const Reading& reading) { return reading.rotation == rotation; });
+    };
+    if (direction == internal::LineDirection::down || readAt(0) == readings.end() ||
+        readAt(180) == readings.end())
+        return readings.front();
+    const std::optional<int> up = internal::inkWayUp(upright);
+    return up ? *readAt(*up) : readings.front();
+}
+
 // When no candidate names a type with the exact rules: the tolerant pass over what was read, candidate
 // by candidate, then a second reading of each candidate's bitmap made easier to read, in the same
 // order, at each size of the second reading in turn, each followed by a reading of its heading alone.
@@ -365,13 +381,11 @@ Analysis analyse(const PdfPage& page) {
     const std::array<double, 4> scores = orientationScores(page, direction);
     std::vector<int> candidates = rankOrientations(scores);
     // Lines of ink across the page that read as nothing in any rotation (a page too small or too
-    // blurred for those readings): upright and upside down are both read, the way up its ink suggests
-    // first. Ink that does not lie in lines (a signature or a stamp alone) says nothing of the way up.
+    // blurred for those readings): upright and upside down are both read. Ink that does not lie in
+    // lines (a signature or a stamp alone) says nothing of the way up: that page is read as it stands.
     if (direction == internal::LineDirection::across &&
-        std::all_of(scores.begin(), scores.end(), [](double score) { return score == 0; })) {
-        const int up = internal::inkHeavyHalfUp(upright);
-        candidates = {up, (up + 180) % 360};
-    }
+        std::all_of(scores.begin(), scores.end(), [](double score) { return score == 0; }))
+        candidates = {0, 180};
 
     std::vector<Reading> readings;
     for (int rotation : candidates) {
@@ -388,7 +402,8 @@ Analysis analyse(const PdfPage& page) {
     }
     if (const std::optional<Analysis> found = secondChance(readings))
         return *found;
-    return {false, candidates.front(), readings.front().skew, {}};
+    const Reading& chosen = wayUpUnnamed(readings, direction, upright);
+    return {false, chosen.rotation, chosen.skew, {}};
 }
 
 bool showThrough(const PdfPage& page) {

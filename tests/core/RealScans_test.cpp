@@ -94,18 +94,23 @@ TEST(RealScansPhoto, BlurredOrSmallHeadingIsNamedByTheSecondReading) {
     }
 }
 
-// Photos 480 px long and blurred, of which no reading makes out a word in any rotation, upright and
-// upside down: still turned the right way up, by where their ink lies. Pages whose ink is no text
-// (a signature, a stamp) or too little to tell (one line, a page number) stay as they are.
+// Photos too small or blurred for any reading to name them, upright and upside down: still turned the
+// right way up, by where their ink lies. The four 480 px pages read as nothing in any rotation; the
+// 300 px Cession and the 600 px Kbis at JPEG 30 read as noise, a little better upside down. Pages whose
+// ink is no text (a signature, a stamp) or too little to tell (one line, a page number) stay as they are.
 TEST(RealScansPhoto, UnreadablePagesAreTurnedByTheirInk) {
     const QStringList unreadable = {
         QStringLiteral("Récépissé de déclaration d'achat photo 480 px, blur 1.25"),
         QStringLiteral("Mandat photo 480 px, blur 1.25"),
         QStringLiteral("Kbis photo 480 px, blur 1.25"),
         QStringLiteral("Pièce d'identité photo 480 px, blur 1.25"),
+        QStringLiteral("Kbis photo 600 px, blur 1, JPEG 30"),
     };
     std::vector<RealScanPage> pages = pagesStartingWith(QStringLiteral("photo-blur"), unreadable);
     ASSERT_EQ(pages.size(), std::size_t(unreadable.size()));
+    for (RealScanPage& page :
+         pagesStartingWith(QStringLiteral("photo"), {QStringLiteral("Cession achat photo 300 px")}))
+        pages.push_back(std::move(page));
     for (RealScanPage& page : folvan::testing::realScanGroup(QStringLiteral("sparse")))
         pages.push_back(std::move(page));
     const std::vector<Analysis> verdicts = analyseEach(pages);
