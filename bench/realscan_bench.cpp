@@ -1,11 +1,11 @@
 // realscan_bench [--group NAME] [--save DIR]
 //
 // Runs the page analysis on the tests' corpus of hard scans (punched, shadowed, stapled and creased
-// versos, sparse pages, phone photos, white-on-dark headings, misread headings), each page alone in a
-// PDF stored as its scanner would store it, two pages at a time. Prints every verdict, what was
-// expected, the page's CPU time, then per case the share of pages right and, of the pages that must
-// name a type, the share turned the right way up whatever their type. --save writes each page as a PNG
-// into DIR to look at.
+// versos, sparse pages, phone photos, white-on-dark headings, misread headings, pages that are none of
+// the documents), each page alone in a PDF stored as its scanner would store it, two pages at a time.
+// Prints every verdict, what was expected, the page's CPU time, then per case the share of pages right
+// and, of the pages whose way up is known (typed and untyped pages), the share turned the right way up
+// whatever their type. --save writes each page as a PNG into DIR to look at.
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
@@ -41,6 +41,8 @@ bool isRight(const RealScanPage& page, const Analysis& got) {
         return got == Analysis{true, 0, 0, {}};
     if (page.content)
         return !got.blank;
+    if (page.untyped)
+        return !got.blank && got.type.isEmpty();
     return !got.blank && got.type == page.type && got.rotation == page.rotation;
 }
 
@@ -107,8 +109,8 @@ int main(int argc, char** argv) {
     struct Tally {
         int right = 0;
         int total = 0;
-        int wayUp = 0; // typed pages turned right
-        int typed = 0;
+        int wayUp = 0; // pages turned right, of those whose way up is known
+        int known = 0;
     };
     QMap<QString, Tally> perGroup;
     QStringList order;
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
         const Analysis& got = outcomes[i].verdict;
         const QString expected = page.blank     ? QStringLiteral("blank")
                                  : page.content ? QStringLiteral("not blank")
+                                 : page.untyped ? QStringLiteral("no type")
                                                 : QStringLiteral("%1 @%2").arg(page.type).arg(page.rotation);
         std::printf("%-4s %-8s %-62s want %-40s got %s %s @%d skew %.2f  %.0f ms\n",
                     outcomes[i].right ? "ok" : "FAIL", qPrintable(page.group), qPrintable(page.description),
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
         tally.right += outcomes[i].right ? 1 : 0;
         ++tally.total;
         if (!page.blank && !page.content) {
-            ++tally.typed;
+            ++tally.known;
             tally.wayUp += !got.blank && got.rotation == page.rotation ? 1 : 0;
         }
         cpu += outcomes[i].cpuMs;
@@ -138,8 +141,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-10s %-7s %s\n", "case", "right", "way up");
     Tally all;
     const auto print = [](const char* name, const Tally& tally) {
-        const QString wayUp = tally.typed == 0 ? QStringLiteral("-")
-                                               : QStringLiteral("%1/%2").arg(tally.wayUp).arg(tally.typed);
+        const QString wayUp = tally.known == 0 ? QStringLiteral("-")
+                                               : QStringLiteral("%1/%2").arg(tally.wayUp).arg(tally.known);
         std::printf("%-10s %-7s %s", name,
                     qPrintable(QStringLiteral("%1/%2").arg(tally.right).arg(tally.total)), qPrintable(wayUp));
     };
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
         all.right += tally.right;
         all.total += tally.total;
         all.wayUp += tally.wayUp;
-        all.typed += tally.typed;
+        all.known += tally.known;
         print(qPrintable(name), tally);
         std::printf("\n");
     }

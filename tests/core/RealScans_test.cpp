@@ -43,7 +43,8 @@ std::vector<Analysis> analyseEach(const std::vector<RealScanPage>& pages) {
 
 // Scans as offices make them: punched, shadowed, stapled and creased versos are blank; pages with
 // those marks or with one small thing on them are not; headings printed white on a dark band or read
-// with a letter wrong still name the document.
+// with a letter wrong still name the document; pages that are none of the documents, scanned or
+// photographed small, are named none after every second reading.
 TEST_P(RealScans, EveryVerdictRight) {
     const std::vector<RealScanPage> pages = folvan::testing::realScanGroup(QString::fromLatin1(GetParam()));
     ASSERT_FALSE(pages.empty());
@@ -57,6 +58,9 @@ TEST_P(RealScans, EveryVerdictRight) {
             EXPECT_EQ(got, (Analysis{true, 0, 0, {}}));
         } else if (expected.content) {
             EXPECT_FALSE(got.blank);
+        } else if (expected.untyped) {
+            EXPECT_FALSE(got.blank);
+            EXPECT_EQ(got.type, QString());
         } else {
             EXPECT_FALSE(got.blank);
             EXPECT_EQ(got.type, expected.type);
@@ -123,7 +127,7 @@ TEST(RealScansPhoto, UnreadablePagesAreTurnedByTheirInk) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealScans,
                          ::testing::Values("holes", "shadow", "staple", "crease", "marked", "sparse",
-                                           "inverted", "misread"),
+                                           "inverted", "misread", "untyped"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -2,6 +2,7 @@
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
+#include "support/UntypedTexts.h"
 
 #include "FolvanCore/DocumentType.h"
 
@@ -244,6 +245,31 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
             add(photoPage(documents[std::size_t(i) % documents.size()], conditions, i,
                           (i / 2) % 2 == 1 ? 180 : 0, 900));
         }
+    } else if (group == QLatin1String("untyped")) {
+        // Scanned at 150 dpi and photographed 540 px long in turn, upright and upside down in turn: the
+        // pages on which every second reading runs.
+        const QStringList& letters = untypedLetters();
+        for (int i = 0; i < int(letters.size()); ++i) {
+            QStringList lines = letters[i].split(QLatin1Char('\n'));
+            const QString name = QStringLiteral("untyped %1 (%2)").arg(i).arg(lines.first().left(24));
+            PageText text;
+            if (lines.first() == lines.first().toUpper())
+                text.titleLines = QStringList{lines.takeFirst()};
+            text.bodyLines = lines;
+            const int turn = (i / 2) % 2 == 1 ? 180 : 0;
+            RealScanPage page;
+            if (i % 2 == 0) {
+                page = typedPage(QStringLiteral("%1, scanned, turned %2").arg(name).arg(turn),
+                                 scanned(typesetPage(text, 150), turn, 0, 800 + quint32(i)), 150, {}, turn);
+            } else {
+                PhotoConditions conditions;
+                conditions.longEdge = 540;
+                page = photoPage(SampleDocument{name, text}, conditions, i, turn, 800);
+                page.type.clear();
+            }
+            page.untyped = true;
+            add(page);
+        }
     } else if (group == QLatin1String("inverted")) {
         // The heading alone names the type: the header lines under it are left out.
         int i = 0;
@@ -284,7 +310,7 @@ const QStringList& groups() {
         QStringLiteral("holes"),   QStringLiteral("shadow"),     QStringLiteral("staple"),
         QStringLiteral("crease"),  QStringLiteral("marked"),     QStringLiteral("sparse"),
         QStringLiteral("photo"),   QStringLiteral("photo-blur"), QStringLiteral("inverted"),
-        QStringLiteral("misread"),
+        QStringLiteral("misread"), QStringLiteral("untyped"),
     };
     return names;
 }

@@ -16,6 +16,7 @@ struct RealScanPage {
     int jpegQuality = 75;
     bool blank = false;   // the verdict must be blank
     bool content = false; // not blank, whatever its type (sparse pages: a signature alone...)
+    bool untyped = false; // not blank and no type, whatever its way up (a letter, a payslip...)
     QString type;         // expected type when neither blank nor content
     int rotation = 0;     // clockwise turn that makes the page upright (typed pages)
 };
