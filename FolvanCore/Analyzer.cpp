@@ -7,6 +7,7 @@
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
 #include "FolvanCore/internal/InkBalance.h"
+#include "FolvanCore/internal/LetterCount.h"
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
@@ -93,14 +94,6 @@ QString firstCharacters(const QString& text, int count) {
             return text;
     }
     return text.left(end);
-}
-
-int letterCount(const QString& text) {
-    int letters = 0;
-    for (char32_t c : text.toUcs4())
-        if (QChar::isLetter(c))
-            ++letters;
-    return letters;
 }
 
 GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
@@ -194,7 +187,7 @@ std::vector<TextObservation> observations(const QImage& image, bool accurate) {
 double readability(const std::vector<TextObservation>& lines) {
     double score = 0;
     for (const auto& line : lines)
-        score += letterCount(line.text) * line.confidence;
+        score += internal::letterCount(line.text) * line.confidence;
     return score;
 }
 

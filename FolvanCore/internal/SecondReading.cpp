@@ -1,6 +1,7 @@
 #include "FolvanCore/internal/SecondReading.h"
 
 #include "FolvanCore/internal/Leptonica.h"
+#include "FolvanCore/internal/LetterCount.h"
 
 #include <QPainter>
 
@@ -35,13 +36,6 @@ constexpr double headingMaxHeight = 0.06;
 constexpr double blockAbove = 1.5;
 constexpr double blockSides = 1.0;
 constexpr double blockBelow = 3.0;
-
-int letterCount(const QString& text) {
-    int letters = 0;
-    for (const QChar ch : text)
-        letters += ch.isLetter() ? 1 : 0;
-    return letters;
-}
 
 } // namespace
 
