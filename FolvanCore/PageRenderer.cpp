@@ -59,6 +59,10 @@ int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect v
     const fz_rect cell = fz_transform_rect(
         fz_expand_rect(fz_rect_from_irect(fz_irect_from_rect(fz_transform_rect(view, ctm))), 1),
         fz_invert_matrix(ctm));
+    // An area whose edges cross (the fill of a shape with no valid bounds) is tiled by the draw device
+    // over its whole clip, which is not known here: refused like too many repeats.
+    if (!(area.x0 <= area.x1 && area.y0 <= area.y1))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "tiling pattern over an area without bounds");
     const double tiles = repeats(area.x0, area.x1, cell.x1 - cell.x0, xstep) *
                          repeats(area.y0, area.y1, cell.y1 - cell.y0, ystep);
     if (!(tiles <= maxTiles))

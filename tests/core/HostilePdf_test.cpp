@@ -77,6 +77,8 @@ TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
         // A rectangle of no height still gets a pixel's height of repeats: tens of thousands of rows of
         // cells in a thumbnail.
         {"motif-vide.pdf", tinyTilingPdf("0 0 2 0"), 48, 48},
+        // A fill of no shape at all: the draw device repeats the cells over the whole page.
+        {"motif-sans-forme.pdf", tinyTilingPdf(""), 48, 48},
         {"etats.pdf", nestedSavesPdf(5'000'000), 1000, 300},
     };
     for (const Case& c : cases) {

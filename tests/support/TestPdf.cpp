@@ -303,8 +303,8 @@ QByteArray tinyTilingPdf(const QByteArray& area) {
         flateStream("0 0 0 rg 0 0 0.0005 0.0005 re f\n",
                     "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
                     "/BBox [0 0 0.001 0.001] /XStep 0.001 /YStep 0.001 /Resources << >>");
-    return onePagePdf("1", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn " + area + " re f\n",
-                      {pattern});
+    const QByteArray fill = area.isEmpty() ? QByteArray("f\n") : area + " re f\n";
+    return onePagePdf("1", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn " + fill, {pattern});
 }
 
 QByteArray nestedSavesPdf(int count) {

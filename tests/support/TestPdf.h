@@ -71,7 +71,8 @@ QByteArray claimedCountPdf(qint64 count);
 QByteArray pageTreeLoopPdf();
 // One page drawing a form that draws the next `fanout` times, `depth` levels deep.
 QByteArray nestedFormsPdf(int depth, int fanout);
-// One page whose rectangle `area` ("x y width height") is filled with a tiling pattern of a tiny step.
+// One page whose rectangle `area` ("x y width height") is filled with a tiling pattern of a tiny step;
+// with no area, the pattern fills no shape at all ("f" alone).
 QByteArray tinyTilingPdf(const QByteArray& area = "0 0 200 200");
 // One page whose content opens `count` nested graphics states.
 QByteArray nestedSavesPdf(int count);
