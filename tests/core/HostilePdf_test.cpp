@@ -26,6 +26,16 @@ class HostilePdfTest : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// The one-page scan's verdict: a damaged page, kept for the user, neither blank nor typed.
+void expectKeptAsDamaged(const Dossier& dossier) {
+    const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0].damaged);
+    EXPECT_FALSE(states[0].excluded);
+    EXPECT_FALSE(states[0].blank);
+    EXPECT_TRUE(states[0].type.isEmpty());
+}
+
 } // namespace
 
 TEST_F(HostilePdfTest, PagesAreCountedFromThePageTree) {
@@ -118,12 +128,7 @@ TEST_F(HostilePdfTest, PageThatCannotBeDrawnIsKeptForTheUserNeverTakenForBlank) 
     bool whole = true;
     PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
     EXPECT_FALSE(whole);
-    const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_TRUE(states[0].damaged);
-    EXPECT_FALSE(states[0].excluded);
-    EXPECT_FALSE(states[0].blank);
-    EXPECT_TRUE(states[0].type.isEmpty());
+    expectKeptAsDamaged(dossier);
 }
 
 // A page whose image or form MuPDF leaves out with a warning is drawn white: it must come out
@@ -165,12 +170,7 @@ TEST_F(HostilePdfTest, PageWhoseContentIsLeftOutIsDamagedNeverBlank) {
         whole = true;
         PageRenderer::image(*dossier.page(0), 0, 0, 400, &whole);
         EXPECT_FALSE(whole);
-        const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
-        ASSERT_EQ(states.size(), 1u);
-        EXPECT_TRUE(states[0].damaged);
-        EXPECT_FALSE(states[0].excluded);
-        EXPECT_FALSE(states[0].blank);
-        EXPECT_TRUE(states[0].type.isEmpty());
+        expectKeptAsDamaged(dossier);
     }
 }
 
