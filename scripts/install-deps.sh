@@ -18,6 +18,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev time
   fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils imagemagick poppler-utils openssl
+  ccache lintian desktop-file-utils appstream
 )
 
 missing=()
