@@ -4,6 +4,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= OFF
+# ccache (when installed) shares compilations between the build folders of one checkout.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: run test build deps sanitize clang fuzz bench clean package package-test
 
