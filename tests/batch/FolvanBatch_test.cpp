@@ -147,6 +147,7 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoAndWriteNothing) {
     QFile info(QStringLiteral(FOLVAN_INFO_JSON));
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_EQ(version.out.trimmed(),
-              "folvan-batch " + QJsonDocument::fromJson(info.readAll())["CFBundleShortVersionString"].toString());
+              "folvan-batch " +
+                  QJsonDocument::fromJson(info.readAll())["CFBundleShortVersionString"].toString());
 #endif
 }
