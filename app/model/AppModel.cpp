@@ -452,7 +452,6 @@ void AppModel::Private::read(const QString& location) {
     readingFrom = previous == Stage::Reading ? Stage::Home : previous;
     readingStop = std::stop_source();
     const std::stop_token stop = readingStop.get_token();
-    setStatus(QString()); // what the last review said is not about this scan
     setBusy(true);
     reading.setPaused(true); // the scan has every core
     model->setStage(Stage::Reading);
@@ -497,6 +496,7 @@ void AppModel::cancelReading() {
     if (d->stage != Stage::Reading)
         return;
     d->readingStop.request_stop();
+    d->reading.setPaused(false);
     d->setBusy(false);
     setStage(d->readingFrom);
 }
@@ -524,6 +524,7 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
     setSelection(records.empty() ? -1 : records.front().index);
     d->setOutputs({});
     d->outputsUnsaved = false;
+    d->setStatus(QString()); // what the last review said is not about this scan
     d->setBusy(false);
     setStage(Stage::Review);
     d->refreshDerived();
