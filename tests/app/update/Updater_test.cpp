@@ -20,9 +20,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -598,21 +599,29 @@ TEST_F(UpdaterTest, AFeedTooLargeOrTooSlowIsAbandoned) {
     expectUntouched(slow);
 }
 
-// Unpacks in a child process whose files may not grow past `limit` bytes, as on a disk that fills up.
-folvan::Unzip::Outcome::Failure unpackedOnAFullDisk(const QByteArray& archive, const QString& folder,
-                                                    rlim_t limit) {
+// Unpacks in a child process onto a file system of 256 KB of its own (a tmpfs mounted over folder in
+// a mount namespace of the child's), as if the disk filled up during the unpacking: the free space
+// told to the unzip is ample. Nothing when the child cannot mount one.
+std::optional<folvan::Unzip::Outcome::Failure> unpackedOnAFullDisk(const QByteArray& archive,
+                                                                   const QString& folder) {
+    const QByteArray where = QFile::encodeName(folder);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &size);
-        const folvan::Unzip::Outcome outcome = folvan::Unzip::extract(archive, folder);
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(7);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0)
+            ::_exit(7);
+        folvan::Unzip::Limits ample;
+        ample.available = qint64(1) << 40;
+        const folvan::Unzip::Outcome outcome = folvan::Unzip::extract(archive, folder, ample);
         ::_exit(outcome.ok() || !outcome.message.isEmpty() ? int(outcome.failure) : 9);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) < 3 ? folvan::Unzip::Outcome::Failure(WEXITSTATUS(status))
-                                                        : folvan::Unzip::Outcome::Failure::none;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 7)
+        return std::nullopt;
+    return folvan::Unzip::Outcome::Failure(WEXITSTATUS(status));
 }
 
 TEST(Unzip, AFileWrittenShortFailsTheUnpacking) {
@@ -624,8 +633,10 @@ TEST(Unzip, AFileWrittenShortFailsTheUnpacking) {
         SCOPED_TRACE(content.at(1) == 0 ? "zeros" : "pattern");
         QTemporaryDir folder;
         const QByteArray archive = release("0.2.0", {{Entry::Kind::program, "Folvan.app/big", content}});
-        EXPECT_EQ(unpackedOnAFullDisk(archive, folder.path(), 64 * 1024),
-                  folvan::Unzip::Outcome::Failure::disk);
+        const auto failure = unpackedOnAFullDisk(archive, folder.path());
+        if (!failure)
+            GTEST_SKIP() << "no small file system can be mounted here (needs root or user namespaces)";
+        EXPECT_EQ(*failure, folvan::Unzip::Outcome::Failure::disk);
         EXPECT_TRUE(folvan::Unzip::extract(archive, folder.path()).ok()) << "with room enough";
     }
 }
