@@ -48,7 +48,7 @@ pid_t squat(const passwd& user, const QString& path) {
         const int client = ::accept(server, nullptr, nullptr);
         if (client < 0)
             ::_exit(6);
-        if (::write(client, "ok", 2) != 2) {
+        if (::send(client, "ok", 2, MSG_NOSIGNAL) != 2) {
             // The launch hung up at once, as it should.
         }
         char buffer[256];

@@ -35,6 +35,7 @@ TEST(SettingsController, ProposedExportNameCarriesTodaysDate) {
 }
 
 TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
+    ensureApplication();
     QTemporaryDir log;
     QTemporaryDir out;
     writeLog(log.path(), 2);
@@ -54,6 +55,7 @@ TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
 }
 
 TEST(SettingsController, FailedExportShowsTheReasonAndCancelChangesNothing) {
+    ensureApplication();
     QTemporaryDir log;
     writeLog(log.path(), 1);
     ScriptedPanels failing({{"json", log.filePath("missing/folder/corrections.json")}});
