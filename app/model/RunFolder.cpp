@@ -56,8 +56,8 @@ int RunFolder::removeAbandoned(const QString& temp) {
         QStringLiteral("^Folvan-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.lock$"));
     const QDir folder(temp);
     int removed = 0;
-    const QStringList locks =
-        folder.entryList({QStringLiteral("Folvan-*") + lockSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList locks = folder.entryList({QStringLiteral("Folvan-*") + lockSuffix},
+                                               QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& lockName : locks) {
         const QString lock = folder.filePath(lockName);
         if (!name.match(lockName).hasMatch() || !ownedBy(lock, S_IFREG))

@@ -81,8 +81,9 @@ void SettingsController::exportLog() {
             }
         },
         [this, path](const Exported& exported) {
-            setMessage(exported.error.isEmpty() ? exportedText(QFileInfo(path).fileName(), exported.tally.skipped)
-                                                : exported.error);
+            setMessage(exported.error.isEmpty()
+                           ? exportedText(QFileInfo(path).fileName(), exported.tally.skipped)
+                           : exported.error);
         });
 }
 

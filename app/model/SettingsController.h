@@ -10,8 +10,8 @@ namespace folvan {
 class PlatformServices;
 
 // What the corrections settings show and do: the count of logged corrections (a copy, read
-// anew on refresh, off the window's thread), the export to a JSON file chosen in a save panel, and the clearing of the log.
-// One controller per settings view, so the window and the sheet keep their own message.
+// anew on refresh, off the window's thread), the export to a JSON file chosen in a save panel, and the
+// clearing of the log. One controller per settings view, so the window and the sheet keep their own message.
 class SettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT

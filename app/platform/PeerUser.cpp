@@ -11,7 +11,8 @@ std::optional<uid_t> peerUser(int descriptor) {
 #if defined(SO_PEERCRED)
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof credentials)
         return std::nullopt;
     return credentials.uid;
 #else

@@ -99,8 +99,8 @@ void recover(const QString& bundle) {
     std::error_code error;
     bool present = QFileInfo::exists(info.absoluteFilePath());
     // The newest retired bundle first: the one a stop between the two renames left.
-    const QFileInfoList retired =
-        parent.entryInfoList({name + retiredMark + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Time);
+    const QFileInfoList retired = parent.entryInfoList(
+        {name + retiredMark + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Time);
     for (const QFileInfo& old : retired) {
         if (!present) {
             fs::rename(toPath(old.absoluteFilePath()), toPath(info.absoluteFilePath()), error);

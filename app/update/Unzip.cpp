@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QStorageInfo>
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-#include <QStorageInfo>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -186,7 +186,8 @@ Outcome extract(const QByteArray& zip, const QString& folder, const Limits& limi
     if (archive_read_open_memory(in.get(), zip.constData(), static_cast<size_t>(zip.size())) != ARCHIVE_OK)
         return refused(damaged);
 
-    const Outcome unsafe = refused(QStringLiteral("L’archive de la mise à jour contient un chemin interdit."));
+    const Outcome unsafe =
+        refused(QStringLiteral("L’archive de la mise à jour contient un chemin interdit."));
     archive_entry* entry = nullptr;
     qint64 entries = 0;
     qint64 total = 0;

@@ -120,7 +120,8 @@ struct Installation {
 };
 
 // Verifies, unpacks and puts the release in place of the bundle; runs on a worker.
-Installation install(const QByteArray& archive, const Updater::Release& release, const Updater::Setup& setup) {
+Installation install(const QByteArray& archive, const Updater::Release& release,
+                     const Updater::Setup& setup) {
     const QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
     if (QString::fromLatin1(digest) != release.sha256.toLower())
         return {};
@@ -239,7 +240,9 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
     }
     QNetworkReply* download = get(*location, archiveLimit);
     connect(download, &QNetworkReply::finished, this,
-            [this, download, release = *release, location = *location] { readArchive(download, release, location); });
+            [this, download, release = *release, location = *location] {
+                readArchive(download, release, location);
+            });
 }
 
 void Updater::readArchive(QNetworkReply* reply, const Release& release, const QUrl& location) {
@@ -252,7 +255,8 @@ void Updater::readArchive(QNetworkReply* reply, const Release& release, const QU
         return end();
     m_deadline->stop(); // the installation runs to its end: a bundle is never left half swapped
     runInBackground(
-        this, [archive = std::move(*body), release, setup = m_setup] { return install(archive, release, setup); },
+        this,
+        [archive = std::move(*body), release, setup = m_setup] { return install(archive, release, setup); },
         [this, release, location](const Installation& installation) {
             if (installation.installed) {
                 m_installed = release.version;

@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -176,14 +176,14 @@ TEST(CorrectionLog, BrokenLineHidesNoOtherRecord) {
     const CorrectionLog log(temporary.path());
     const QByteArray good = QJsonDocument(correction(1).toJson()).toJson(QJsonDocument::Compact);
     const QByteArray broken[] = {
-        "[1,2,3]",                                  // JSON, not a record
-        "not json",                                 // not JSON
-        "\"text\"",                                 // a JSON string
-        "{\"titre\":\"R\xc3\xa9glement \xe9\"}",         // a Latin-1 byte
-        "{\"titre\":\"\xc3",                          // cut inside an accented letter
-        "{\"app\":\"Folvan\"",                        // cut inside the record
-        "\xff\xfe\x00\x01",                           // binary
-        good + good,                                // two records glued together
+        "[1,2,3]",                               // JSON, not a record
+        "not json",                              // not JSON
+        "\"text\"",                              // a JSON string
+        "{\"titre\":\"R\xc3\xa9glement \xe9\"}", // a Latin-1 byte
+        "{\"titre\":\"\xc3",                     // cut inside an accented letter
+        "{\"app\":\"Folvan\"",                   // cut inside the record
+        "\xff\xfe\x00\x01",                      // binary
+        good + good,                             // two records glued together
     };
     for (const QByteArray& line : broken) {
         SCOPED_TRACE(line.toStdString());

@@ -40,7 +40,8 @@ pid_t squat(const passwd& user, const QString& path) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
-        if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 1) != 0)
+        if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(server, 1) != 0)
             ::_exit(4);
         const char signal = 1;
         if (::write(ready[1], &signal, 1) != 1)

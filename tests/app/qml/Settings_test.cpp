@@ -83,11 +83,13 @@ TEST(SettingsController, ExportLeavesBrokenLinesOutAndSaysHowMany) {
     EXPECT_TRUE(waitUntil([&] { return controller.count() == 2; })) << "bad lines hide no record";
     controller.exportLog();
     ASSERT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
-    EXPECT_EQ(controller.message(), "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer "
-                                    "la reconnaissance. 3 lignes illisibles du journal ont été laissées de côté.");
-    EXPECT_EQ(SettingsController::exportedText("a.json", 1),
-              "Corrections exportées dans a.json. Envoyez ce fichier pour améliorer la reconnaissance. 1 ligne "
-              "illisible du journal a été laissée de côté.");
+    EXPECT_EQ(controller.message(),
+              "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer "
+              "la reconnaissance. 3 lignes illisibles du journal ont été laissées de côté.");
+    EXPECT_EQ(
+        SettingsController::exportedText("a.json", 1),
+        "Corrections exportées dans a.json. Envoyez ce fichier pour améliorer la reconnaissance. 1 ligne "
+        "illisible du journal a été laissée de côté.");
 }
 
 TEST(SettingsController, VersionLine) {

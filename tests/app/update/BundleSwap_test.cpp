@@ -20,7 +20,8 @@ class FailingStep : public folvan::BundleSwap::Steps {
   public:
     explicit FailingStep(std::initializer_list<Step> failing) : m_failing(failing) {}
     bool run(Step step, const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return std::find(m_failing.begin(), m_failing.end(), step) == m_failing.end() && Steps::run(step, from, to);
+        return std::find(m_failing.begin(), m_failing.end(), step) == m_failing.end() &&
+               Steps::run(step, from, to);
     }
 
   private:
@@ -112,9 +113,9 @@ TEST_F(BundleSwapTest, RecoveryMendsAStopBetweenTheTwoRenames) {
 }
 
 TEST_F(BundleSwapTest, AFailedStepLeavesTheOldBundleExactly) {
-    for (const std::initializer_list<Step> failing :
-         {std::initializer_list<Step>{Step::stage}, {Step::exchange, Step::retire},
-          {Step::exchange, Step::install}}) {
+    for (const std::initializer_list<Step> failing : {std::initializer_list<Step>{Step::stage},
+                                                      {Step::exchange, Step::retire},
+                                                      {Step::exchange, Step::install}}) {
         SCOPED_TRACE(static_cast<int>(*(failing.end() - 1)));
         FailingStep steps(failing);
         EXPECT_FALSE(folvan::BundleSwap::replace(m_bundle, m_new, steps));

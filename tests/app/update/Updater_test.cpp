@@ -491,7 +491,8 @@ TEST_F(UpdaterTest, FailedReplacementLeavesTheOldBundleAndTriesAgainLater) {
         bool fail = true;
         bool run(folvan::BundleSwap::Step step, const std::filesystem::path& from,
                  const std::filesystem::path& to) override {
-            return !(fail && (step == folvan::BundleSwap::Step::exchange || step == folvan::BundleSwap::Step::install)) &&
+            return !(fail && (step == folvan::BundleSwap::Step::exchange ||
+                              step == folvan::BundleSwap::Step::install)) &&
                    Steps::run(step, from, to);
         }
     } steps;
@@ -643,7 +644,8 @@ TEST(Unzip, AFileWrittenShortFailsTheUnpacking) {
 
 TEST(Unzip, LimitsAndFreeSpace) {
     using Failure = folvan::Unzip::Outcome::Failure;
-    const QByteArray archive = release("0.2.0", {{Entry::Kind::file, "Folvan.app/data", QByteArray(100000, 'x')}});
+    const QByteArray archive =
+        release("0.2.0", {{Entry::Kind::file, "Folvan.app/data", QByteArray(100000, 'x')}});
     struct Case {
         const char* name;
         folvan::Unzip::Limits limits;
@@ -652,8 +654,14 @@ TEST(Unzip, LimitsAndFreeSpace) {
     };
     const Case cases[] = {
         {"within the limits", {6, 200000, 200000}, Failure::none, ""},
-        {"too many entries", {5, 500000, -1}, Failure::refused, "L’archive de la mise à jour est trop grande."},
-        {"too many bytes", {100, 100000, -1}, Failure::refused, "L’archive de la mise à jour est trop grande."},
+        {"too many entries",
+         {5, 500000, -1},
+         Failure::refused,
+         "L’archive de la mise à jour est trop grande."},
+        {"too many bytes",
+         {100, 100000, -1},
+         Failure::refused,
+         "L’archive de la mise à jour est trop grande."},
         {"no space",
          {100, 500000, 100000},
          Failure::disk,
