@@ -8,6 +8,7 @@
 #include "model/ReadingPace.h"
 #include "model/ReviewHistory.h"
 #include "model/ReviewSummary.h"
+#include "model/RunFolder.h"
 #include "model/SetSaving.h"
 #include "model/TextReading.h"
 #include "model/TitleJob.h"
@@ -77,7 +78,9 @@ struct AppModel::Private : ReviewTarget {
     // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
     QString scanFolder;
     QString saveFolder;
-    const QString session = QDir::tempPath() + QStringLiteral("/Folvan-") + newUuid();
+    // The run's folder and its lock, which the next start reads should this run be killed.
+    RunFolder run{QDir::tempPath()};
+    const QString session = run.path();
     PageListModel* pageList;
     OutputListModel* outputList;
     std::shared_ptr<PageImages> images = std::make_shared<PageImages>();
