@@ -49,9 +49,11 @@ std::optional<Updater::Release> decodeRelease(const QByteArray& body) {
     const QJsonValue version = object.value("version");
     const QJsonValue url = object.value("url");
     const QJsonValue sha256 = object.value("sha256");
-    if (!version.isString() || !url.isString() || !sha256.isString())
+    const QJsonValue signature = object.value("signature");
+    if (!version.isString() || !url.isString() || !sha256.isString() || !signature.isString())
         return std::nullopt;
-    return Updater::Release{version.toString(), url.toString(), sha256.toString()};
+    return Updater::Release{version.toString(), url.toString(), sha256.toString(),
+                            QByteArray::fromBase64(signature.toString().toLatin1())};
 }
 
 // The release archive's location when it lies in the feed's folder: HTTPS, same host and port, and a
@@ -113,10 +115,13 @@ std::optional<QByteArray> bodyWithin(QNetworkReply& reply, qint64 limit) {
     return body;
 }
 
-// How an installation ended: installed, or the French reason when the computer stopped it.
+// How an installation ended: installed, or the French reason when it was stopped: by the computer
+// (the download link is offered with it), or by an archive that the release key did not sign
+// (never offered).
 struct Installation {
     bool installed = false;
     QString failure;
+    bool offerDownload = true;
 };
 
 // Verifies, unpacks and puts the release in place of the bundle; runs on a worker.
@@ -125,6 +130,11 @@ Installation install(const QByteArray& archive, const Updater::Release& release,
     const QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
     if (QString::fromLatin1(digest) != release.sha256.toLower())
         return {};
+    if (!ReleaseSignature::verify(archive, release.signature, setup.publicKey))
+        return {false,
+                QStringLiteral("Sa signature n’est pas celle des versions de Folvan : il a été refusé et "
+                               "rien n’a été changé."),
+                false};
     const WorkFolder work(setup.temp);
     if (!work.made())
         return {false, QStringLiteral("Le dossier temporaire ne peut pas être créé.")};
@@ -192,7 +202,9 @@ void Updater::check() {
     const QString running = m_setup.version;
     if (running.isEmpty())
         return;
-    if (QFileInfo(m_setup.bundle).suffix() != QStringLiteral("app"))
+    // A bundle updates itself; a folder the user cannot write is an installation of the system's
+    // (a package), which is only told of new versions; any other folder, a build tree, is left alone.
+    if (!selfUpdating() && installedWritable())
         return;
     m_running = true;
     m_deadline->start(m_setup.deadline);
@@ -232,8 +244,14 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
     if (!location)
         return end();
 
-    const QFileInfo bundle(m_setup.bundle);
-    if (!QFileInfo(bundle.absolutePath()).isWritable() || !bundle.isWritable()) {
+    if (!selfUpdating()) {
+        // The package manager installs it.
+        setNotice(QStringLiteral("Une nouvelle version de Folvan est disponible : ") + release->version +
+                      QStringLiteral("."),
+                  QUrl());
+        return end();
+    }
+    if (!installedWritable()) {
         setNotice(QStringLiteral("Folvan ") + release->version + QStringLiteral(" est disponible."),
                   *location);
         return end();
@@ -266,10 +284,19 @@ void Updater::readArchive(QNetworkReply* reply, const Release& release, const QU
             } else if (!installation.failure.isEmpty()) {
                 setNotice(QStringLiteral("Folvan ") + release.version +
                               QStringLiteral(" n’a pas pu être installé. ") + installation.failure,
-                          location);
+                          installation.offerDownload ? location : QUrl());
             }
             end();
         });
+}
+
+bool Updater::selfUpdating() const {
+    return QFileInfo(m_setup.bundle).suffix() == QStringLiteral("app");
+}
+
+bool Updater::installedWritable() const {
+    const QFileInfo bundle(m_setup.bundle);
+    return QFileInfo(bundle.absolutePath()).isWritable() && bundle.isWritable();
 }
 
 void Updater::end() {

@@ -1,38 +1,16 @@
 // Release archives signed as a release is (scripts/sign-release.sh with the tests' own key) and
 // checked as the updater checks them.
+#include "app/update/ReleaseKey.h"
 #include "update/ReleaseSignature.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace ReleaseSignature = folvan::ReleaseSignature;
+using namespace folvan::test;
 
 namespace {
-
-QByteArray run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
-
-// The raw 32 bytes of the public half of a PEM key.
-QByteArray publicKey(const QString& pem) {
-    return run(FOLVAN_OPENSSL, {"pkey", "-in", pem, "-pubout", "-outform", "DER"}).right(32);
-}
-
-// The signature that scripts/sign-release.sh puts in the manifest of archive.
-QByteArray signature(const QString& key, const QString& archive) {
-    const QByteArray manifest =
-        run(FOLVAN_SIGN_RELEASE, {key, archive, "0.2.0", "https://127.0.0.1/Folvan-0.2.0-linux.zip"});
-    return QByteArray::fromBase64(QJsonDocument::fromJson(manifest)["signature"].toString().toLatin1());
-}
 
 QByteArray flipped(QByteArray data, qsizetype at) {
     data[at] = char(data[at] ^ 0x01);
@@ -50,13 +28,13 @@ TEST(ReleaseSignature, OnlyTheArchiveSignedByTheKeyVerifies) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
     file.close();
 
-    const QByteArray key = publicKey(FOLVAN_TEST_RELEASE_KEY);
-    const QByteArray signed_ = signature(FOLVAN_TEST_RELEASE_KEY, path);
+    const QByteArray key = testPublicKey();
+    const QByteArray signed_ = signatureOf(QStringLiteral(FOLVAN_TEST_RELEASE_KEY), path);
     ASSERT_EQ(key.size(), 32);
     ASSERT_EQ(signed_.size(), 64);
     const QString otherPem = dir.filePath("other.pem");
-    run(FOLVAN_OPENSSL, {"genpkey", "-algorithm", "ed25519", "-out", otherPem});
-    const QByteArray otherKey = publicKey(otherPem);
+    runForOutput(FOLVAN_OPENSSL, {"genpkey", "-algorithm", "ed25519", "-out", otherPem});
+    const QByteArray otherKey = publicKeyOf(otherPem);
     ASSERT_EQ(otherKey.size(), 32);
 
     struct Case {
@@ -76,7 +54,7 @@ TEST(ReleaseSignature, OnlyTheArchiveSignedByTheKeyVerifies) {
         {"another key", archive, signed_, otherKey, false},
         {"the program's own key", archive, signed_, ReleaseSignature::builtInKey(), false},
         {"a key cut short", archive, signed_, key.left(31), false},
-        {"signed by the other key", archive, signature(otherPem, path), otherKey, true},
+        {"signed by the other key", archive, signatureOf(otherPem, path), otherKey, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReleaseSignature::verify(c.archive, c.signature, c.key), c.verifies) << c.name;

@@ -1,3 +1,4 @@
+#include "app/update/ReleaseKey.h"
 #include "support/FolderTree.h"
 #include "support/PrintQt.h"
 #include "update/Unzip.h"
@@ -227,8 +228,13 @@ QByteArray sha256(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray manifest(const QString& version, const QString& url, const QString& digest) {
-    return QJsonDocument(QJsonObject{{"version", version}, {"url", url}, {"sha256", digest}}).toJson();
+QByteArray manifest(const QString& version, const QString& url, const QString& digest,
+                    const QByteArray& signature = QByteArray(64, 'x')) {
+    return QJsonDocument(QJsonObject{{"version", version},
+                                     {"url", url},
+                                     {"sha256", digest},
+                                     {"signature", QString::fromLatin1(signature.toBase64())}})
+        .toJson();
 }
 
 class UpdaterTest : public ::testing::Test {
@@ -246,16 +252,22 @@ class UpdaterTest : public ::testing::Test {
     }
 
     Updater::Setup setup() const {
-        return Updater::Setup{"0.1.0", m_bundle, QUrl(m_server.url(feedPath)), m_temp, nullptr};
+        Updater::Setup setup{"0.1.0", m_bundle, QUrl(m_server.url(feedPath)), m_temp, nullptr};
+        setup.publicKey = folvan::test::testPublicKey();
+        return setup;
     }
 
-    // Serves `archive` at archivePath and a manifest for it (digest as computed unless given).
-    void offer(const QString& version, const QByteArray& archive, const QString& digest = {}) {
+    // Serves `archive` at archivePath and a manifest for it (digest as computed and the archive
+    // signed with the tests' release key unless given).
+    void offer(const QString& version, const QByteArray& archive, const QString& digest = {},
+               const QByteArray& signature = {}) {
         m_server.answer(archivePath, {200, archive, {}});
-        m_server.answer(feedPath, {200,
-                                   manifest(version, m_server.url(archivePath),
-                                            digest.isEmpty() ? QString(sha256(archive)) : digest),
-                                   {}});
+        m_server.answer(feedPath,
+                        {200,
+                         manifest(version, m_server.url(archivePath),
+                                  digest.isEmpty() ? QString(sha256(archive)) : digest,
+                                  signature.isEmpty() ? folvan::test::signatureOf(archive) : signature),
+                         {}});
     }
 
     // Runs one check to its end.
@@ -371,6 +383,11 @@ TEST_F(UpdaterTest, IgnoresFeedsWithoutAUsableNewerRelease) {
         {"a JSON array", {200, "[\"0.2.0\"]", {}}},
         {"no digest",
          {200, QJsonDocument(QJsonObject{{"version", "0.2.0"}, {"url", at(archivePath)}}).toJson(), {}}},
+        {"no signature",
+         {200,
+          QJsonDocument(QJsonObject{{"version", "0.2.0"}, {"url", at(archivePath)}, {"sha256", digest}})
+              .toJson(),
+          {}}},
         {"version not a string",
          {200,
           QJsonDocument(QJsonObject{{"version", 2}, {"url", at(archivePath)}, {"sha256", digest}}).toJson(),
@@ -475,6 +492,47 @@ TEST_F(UpdaterTest, WrongDigestMakesNoWorkFolder) {
     expectUntouched(updater);
 }
 
+TEST_F(UpdaterTest, RefusesAnArchiveTheReleaseKeyDidNotSignBeforeUnpackingIt) {
+    const QByteArray archive = release("0.2.0");
+    QByteArray tampered = folvan::test::signatureOf(archive);
+    tampered[5] = char(tampered[5] ^ 0x01);
+    struct Case {
+        const char* name;
+        QByteArray signature;
+    };
+    const Case cases[] = {
+        {"one bit of the signature changed", tampered},
+        {"another archive's signature", folvan::test::signatureOf(release("0.2.1"))},
+        {"not a signature", QByteArray(64, 'x')},
+        {"a signature cut short", folvan::test::signatureOf(archive).left(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offer("0.2.0", archive, {}, c.signature);
+        const int before = m_server.hits(archivePath);
+        // No work folder is made (its parent would be made with it): nothing is unpacked.
+        Updater::Setup unmade = setup();
+        unmade.temp = m_temp + "/not-made";
+        Updater updater(unmade);
+        check(updater);
+        EXPECT_EQ(m_server.hits(archivePath) - before, 1);
+        EXPECT_FALSE(QFileInfo::exists(unmade.temp));
+        EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+        EXPECT_EQ(updater.message(),
+                  "Folvan 0.2.0 n’a pas pu être installé. Sa signature n’est pas celle des "
+                  "versions de Folvan : il a été refusé et rien n’a été changé.");
+        EXPECT_EQ(updater.link(), QUrl());
+    }
+    // Signed by the program's own release key, which the tests do not hold: refused as well.
+    offer("0.2.0", archive);
+    Updater::Setup builtIn = setup();
+    builtIn.publicKey = folvan::ReleaseSignature::builtInKey();
+    Updater updater(builtIn);
+    check(updater);
+    EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+    EXPECT_TRUE(updater.message().contains("refusé"));
+}
+
 TEST_F(UpdaterTest, ArchiveNotServedInstallsNothing) {
     offer("0.2.0", release("0.2.0"));
     m_server.answer(archivePath, {404, "not found", {}});
@@ -544,6 +602,27 @@ TEST_F(UpdaterTest, AnnouncesWhatItCannotInstall) {
     EXPECT_EQ(links.count(), 1);
     EXPECT_EQ(m_server.hits(archivePath), 0);
     EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+}
+
+TEST_F(UpdaterTest, APackagedInstallationIsOnlyToldOfNewVersions) {
+    offer("0.2.0", release("0.2.0"));
+    // A package's folder, as /usr/lib/folvan: not a bundle, and not the user's to write.
+    const QString packaged = m_dir.filePath("usr/lib/folvan");
+    writeFile(packaged + "/folvan", "program 0.1.0", true);
+    writeFile(packaged + "/Info.json", infoJson("0.1.0"));
+    const auto before = folderTree(m_dir.filePath("usr"));
+    const Unwritable locked(packaged);
+    if (QFileInfo(packaged).isWritable())
+        GTEST_SKIP() << "cannot make a folder unwritable here";
+    Updater::Setup s = setup();
+    s.bundle = packaged;
+    Updater updater(s);
+    check(updater);
+    EXPECT_EQ(updater.message(), "Une nouvelle version de Folvan est disponible : 0.2.0.");
+    EXPECT_EQ(updater.link(), QUrl());
+    EXPECT_EQ(m_server.hits(feedPath), 1);
+    EXPECT_EQ(m_server.hits(archivePath), 0);
+    EXPECT_EQ(folderTree(m_dir.filePath("usr")), before);
 }
 
 TEST_F(UpdaterTest, InstallsOnAWorker) {
