@@ -243,6 +243,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv); // the sample scans are typeset with Qt's fonts
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each page as soon as it is read
     QStringList args = application.arguments().mid(1);
     std::unique_ptr<QFile> verdictFile;
     std::unique_ptr<QTextStream> verdicts;
