@@ -38,3 +38,16 @@ TEST(ReadingPace, EstimatesFromTheSecondPageOnAndNeverGoesBack) {
     odd.pageBegins(1, 3, 5000);
     EXPECT_EQ(odd.pageBegins(2, 3, 1000), "Moins de 5 s restantes");
 }
+
+// While a page is read, its report repeated counts the time left down; the first page gives nothing.
+TEST(ReadingPace, RepeatedPageCountsDown) {
+    ReadingPace pace;
+    EXPECT_EQ(pace.pageBegins(1, 20, 0), QString());
+    EXPECT_EQ(pace.pageBegins(1, 20, 1000), QString()) << "no pace before a page is read";
+    EXPECT_EQ(pace.pageBegins(2, 20, 2000), "Environ 40 s restantes"); // 2 s a page, 19 to go: 38 s
+    EXPECT_EQ(pace.pageBegins(2, 20, 5000), "Environ 35 s restantes"); // 3 s later
+    EXPECT_EQ(pace.pageBegins(2, 20, 12000), "Environ 30 s restantes");
+    EXPECT_EQ(pace.pageBegins(2, 20, 60000), "Moins de 5 s restantes") << "never below 0";
+    // The next page gives a new estimate from the mean pace: 8 s a page over 2 pages, 18 to go.
+    EXPECT_EQ(pace.pageBegins(3, 20, 16000), "Environ 2 min restantes");
+}
