@@ -5,8 +5,8 @@
 
 namespace folvan {
 
-// The time left of a reading, from the pace measured since its first page began: "Environ 40 s
-// restantes", "Moins de 5 s restantes". Fed on the main thread with each page as it begins, and with
+// The time left of a reading, from the pace measured since the first pages were read (since it
+// began, until then): "Environ 40 s restantes", "Moins de 5 s restantes". Fed on the main thread with each page as it begins, and with
 // the same page again while it is read, as the time left counts down.
 class ReadingPace {
   public:
@@ -23,6 +23,8 @@ class ReadingPace {
   private:
     int m_firstPage = 0; // 0: no page yet
     qint64 m_firstMsecs = 0;
+    int m_secondPage = 0; // the first report after the first page: pages were read by then
+    qint64 m_secondMsecs = 0;
     int m_lastPage = 0;
     qint64 m_lastMsecs = 0;
     double m_estimate = -1; // seconds left when the last page began; -1 before any estimate
