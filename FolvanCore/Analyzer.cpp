@@ -200,7 +200,8 @@ double sampleReadability(const QImage& drawn, const internal::TextBand& band, in
 // The rotation that the sample of the page (see sampleShare) clearly reads best, or nothing when the
 // sample does not decide. Lines across the page are sampled upright and upside down, lines down it
 // on either side; when their direction is unclear, both are.
-std::optional<int> sampledWayUp(const QImage& drawn, const GrayImage& upright, internal::LineDirection direction) {
+std::optional<int> sampledWayUp(const QImage& drawn, const GrayImage& upright,
+                                internal::LineDirection direction) {
     if (drawn.isNull())
         return std::nullopt;
     std::array<double, 4> scores{};
@@ -424,9 +425,11 @@ Analysis analyse(const PdfPage& page) {
     // The upright bitmap of the blank test is the one read when the page needs no turn and no skew.
     const auto read = [&](int rotation) {
         const double skew = measureSkew(page, rotation);
-        Reading reading{rotation, skew,
-                        withDarkTitles(rotation == 0 && skew == 0 ? readable(upright)
-                                                                  : readableImage(page, rotation, skew, scanEdge),
+        Reading reading{rotation,
+                        skew,
+                        withDarkTitles(rotation == 0 && skew == 0
+                                           ? readable(upright)
+                                           : readableImage(page, rotation, skew, scanEdge),
                                        identificationDepth),
                         {}};
         const QString type = reading.image.isNull() ? QString() : identifyRead(reading.image, &reading.lines);

@@ -75,8 +75,9 @@ QString kindOf(const folvan::testing::CorpusPage& page, const QString& group) {
     return group + (page.showThrough ? QStringLiteral(" show-through") : QStringLiteral(" typed"));
 }
 
-SampleFile corpusFile(const QString& dir, const QString& name, const std::vector<folvan::testing::CorpusPage>& pages,
-                      const QString& group, double dpi) {
+SampleFile corpusFile(const QString& dir, const QString& name,
+                      const std::vector<folvan::testing::CorpusPage>& pages, const QString& group,
+                      double dpi) {
     SampleFile file;
     std::vector<QImage> images;
     for (const auto& page : pages) {
@@ -242,7 +243,7 @@ void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv); // the sample scans are typeset with Qt's fonts
+    QGuiApplication application(argc, argv);  // the sample scans are typeset with Qt's fonts
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each page as soon as it is read
     QStringList args = application.arguments().mid(1);
     std::unique_ptr<QFile> verdictFile;
@@ -267,7 +268,8 @@ int main(int argc, char** argv) {
         if (sample) {
             for (double dpi : {150.0, 200.0})
                 files.push_back(corpusFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
-                                           folvan::testing::analysisCorpus(dpi), QStringLiteral("sample"), dpi));
+                                           folvan::testing::analysisCorpus(dpi), QStringLiteral("sample"),
+                                           dpi));
             SampleFile harder;
             std::vector<QImage> images;
             for (const auto& page : harderPages(150)) {

@@ -53,7 +53,8 @@ std::optional<double> secondsOf(const QString& line) {
 }
 
 int pageOf(const QString& progress) {
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("page (\\d+) sur")).match(progress);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("page (\\d+) sur")).match(progress);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
@@ -124,11 +125,12 @@ int main(int argc, char** argv) {
         const double error = estimate && left > 0 ? (*estimate - left) / left : 0;
         if (estimate && pageOf(s.progress) >= 3)
             worstFromThird = std::max(worstFromThird, std::abs(error));
-        std::printf("%8.1f  %-30s %-26s %8.1f %6.0f%%\n", s.seconds, qPrintable(s.progress), qPrintable(s.timeLeft),
-                    left, estimate ? 100 * error : 0.0);
+        std::printf("%8.1f  %-30s %-26s %8.1f %6.0f%%\n", s.seconds, qPrintable(s.progress),
+                    qPrintable(s.timeLeft), left, estimate ? 100 * error : 0.0);
     }
-    std::printf("longest unchanged line: %.1f s; time left first shown at %.1f s; largest error from the third "
-                "page on: %.0f %%\n",
-                longest, firstTimeLeft, 100 * worstFromThird);
+    std::printf(
+        "longest unchanged line: %.1f s; time left first shown at %.1f s; largest error from the third "
+        "page on: %.0f %%\n",
+        longest, firstTimeLeft, 100 * worstFromThird);
     return 0;
 }

@@ -97,7 +97,8 @@ class Pool {
     // is requested.
     std::optional<Analysis> analysis(int index, const Finished& finished) {
         std::unique_lock lock(m_mutex);
-        waitFor(lock, [&] { return page(index).analysed; }, finished);
+        waitFor(
+            lock, [&] { return page(index).analysed; }, finished);
         return page(index).analysis;
     }
 
@@ -105,7 +106,8 @@ class Pool {
     bool showThrough(int index, const Finished& finished) {
         std::unique_lock lock(m_mutex);
         queueShowThrough(index);
-        waitFor(lock, [&] { return page(index).showThrough == Test::done; }, finished);
+        waitFor(
+            lock, [&] { return page(index).showThrough == Test::done; }, finished);
         return page(index).showsThrough;
     }
 

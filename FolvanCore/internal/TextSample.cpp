@@ -80,9 +80,11 @@ QImage bandAtTop(const QImage& page, const TextBand& band, int quarterTurns, dou
     const int to = std::clamp(int(std::ceil(band.to * extent)), from, extent);
     const QImage cut = band.rows ? page.copy(0, from, page.width(), to - from)
                                  : page.copy(from, 0, to - from, page.height());
-    const QImage turned = quarterTurns % 4 == 0 ? cut : cut.transformed(QTransform().rotate(90 * quarterTurns));
+    const QImage turned =
+        quarterTurns % 4 == 0 ? cut : cut.transformed(QTransform().rotate(90 * quarterTurns));
     const bool sideways = quarterTurns % 2 != 0;
-    QImage sample(sideways ? page.height() : page.width(), sideways ? page.width() : page.height(), page.format());
+    QImage sample(sideways ? page.height() : page.width(), sideways ? page.width() : page.height(),
+                  page.format());
     if (sample.isNull() || turned.isNull())
         return {};
     sample.fill(Qt::white);

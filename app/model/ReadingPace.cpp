@@ -16,7 +16,8 @@ QString ReadingPace::pageBegins(int page, int total, qint64 msecs) {
         return m_text;
     if (page == m_lastPage) {
         if (m_estimate >= 0)
-            m_text = text(m_estimate - static_cast<double>(std::max<qint64>(0, msecs - m_lastMsecs)) / 1000.0);
+            m_text =
+                text(m_estimate - static_cast<double>(std::max<qint64>(0, msecs - m_lastMsecs)) / 1000.0);
         return m_text;
     }
     if (m_secondPage == 0) {

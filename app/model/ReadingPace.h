@@ -6,8 +6,8 @@
 namespace folvan {
 
 // The time left of a reading, from the pace measured since the first pages were read (since it
-// began, until then): "Environ 40 s restantes", "Moins de 5 s restantes". Fed on the main thread with each page as it begins, and with
-// the same page again while it is read, as the time left counts down.
+// began, until then): "Environ 40 s restantes", "Moins de 5 s restantes". Fed on the main thread with each
+// page as it begins, and with the same page again while it is read, as the time left counts down.
 class ReadingPace {
   public:
     // Page `page` of `total` (counted from 1) begins at `msecs` on a steady clock. Gives the line

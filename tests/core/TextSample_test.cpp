@@ -54,7 +54,8 @@ TEST(TextSample, DensestBandHoldsWholeLinesWhereTheInkIs) {
         SCOPED_TRACE(c.name);
         const QImage upright = barPage(c.bars, c.denseFrom);
         const QImage page = c.turned ? upright.transformed(QTransform().rotate(-90)) : upright;
-        const std::optional<internal::TextBand> band = internal::densestBand(toGray(page), !c.turned, c.share);
+        const std::optional<internal::TextBand> band =
+            internal::densestBand(toGray(page), !c.turned, c.share);
         ASSERT_EQ(band.has_value(), c.found);
         if (!band)
             continue;

@@ -39,8 +39,7 @@ QStringList invoiceBody(const QStringList& parts, int rows, int firstReference) 
                     .arg(euros(price))
                     .arg(euros(quantity * price));
     }
-    body << utf8("Total hors taxes : %1 €").arg(euros(total))
-         << utf8("TVA 20 % : %1 €").arg(euros(total / 5))
+    body << utf8("Total hors taxes : %1 €").arg(euros(total)) << utf8("TVA 20 % : %1 €").arg(euros(total / 5))
          << utf8("Total toutes taxes comprises : %1 €").arg(euros(total + total / 5))
          << utf8("Règlement par virement à réception. Pénalités de retard au taux légal.")
          << utf8("Indemnité forfaitaire pour frais de recouvrement : 40,00 €.");
@@ -48,22 +47,35 @@ QStringList invoiceBody(const QStringList& parts, int rows, int firstReference) 
 }
 
 const QStringList workshopParts{
-    utf8("Filtre à huile moteur"),          utf8("Huile moteur 15W40, bidon de 20 litres"),
-    utf8("Plaquettes de frein avant"),      utf8("Disque de frein ventilé"),
-    utf8("Main d'oeuvre atelier, heure"),   utf8("Courroie d'accessoires"),
-    utf8("Filtre à gazole"),                utf8("Liquide de refroidissement"),
-    utf8("Ampoule de feu stop 24 V"),       utf8("Balais d'essuie-glace, la paire"),
-    utf8("Flexible de frein arrière"),      utf8("Contrôle de la géométrie"),
-    utf8("Graissage de la sellette"),       utf8("Remplacement du capteur ABS"),
+    utf8("Filtre à huile moteur"),
+    utf8("Huile moteur 15W40, bidon de 20 litres"),
+    utf8("Plaquettes de frein avant"),
+    utf8("Disque de frein ventilé"),
+    utf8("Main d'oeuvre atelier, heure"),
+    utf8("Courroie d'accessoires"),
+    utf8("Filtre à gazole"),
+    utf8("Liquide de refroidissement"),
+    utf8("Ampoule de feu stop 24 V"),
+    utf8("Balais d'essuie-glace, la paire"),
+    utf8("Flexible de frein arrière"),
+    utf8("Contrôle de la géométrie"),
+    utf8("Graissage de la sellette"),
+    utf8("Remplacement du capteur ABS"),
 };
 
 const QStringList saleOptions{
-    utf8("Tracteur routier, châssis 4x2"),       utf8("Cabine couchette haute"),
-    utf8("Ralentisseur hydraulique"),            utf8("Climatisation de parking"),
-    utf8("Réservoir supplémentaire 400 litres"), utf8("Sellette réglable"),
-    utf8("Pneumatiques neufs, essieu moteur"),   utf8("Chronotachygraphe intelligent"),
-    utf8("Frais de préparation et livraison"),   utf8("Plaques d'immatriculation"),
-    utf8("Extension de garantie 24 mois"),       utf8("Contrat d'entretien, première année"),
+    utf8("Tracteur routier, châssis 4x2"),
+    utf8("Cabine couchette haute"),
+    utf8("Ralentisseur hydraulique"),
+    utf8("Climatisation de parking"),
+    utf8("Réservoir supplémentaire 400 litres"),
+    utf8("Sellette réglable"),
+    utf8("Pneumatiques neufs, essieu moteur"),
+    utf8("Chronotachygraphe intelligent"),
+    utf8("Frais de préparation et livraison"),
+    utf8("Plaques d'immatriculation"),
+    utf8("Extension de garantie 24 mois"),
+    utf8("Contrat d'entretien, première année"),
 };
 
 } // namespace
@@ -93,8 +105,9 @@ const std::vector<SampleDocument>& denseDocuments() {
         made.push_back({T::facture, sale});
 
         PageText cession;
-        cession.titleLines = QStringList{utf8("CERTIFICAT DE CESSION D'UN VÉHICULE D'OCCASION"),
-                                         utf8("cerfa N° 15776*02"), utf8("Article R322-4 du code de la route")};
+        cession.titleLines =
+            QStringList{utf8("CERTIFICAT DE CESSION D'UN VÉHICULE D'OCCASION"), utf8("cerfa N° 15776*02"),
+                        utf8("Article R322-4 du code de la route")};
         cession.bodyLines = QStringList{
             utf8("A. Identification du véhicule"),
             utf8("Numéro d'immatriculation : AB-123-CD"),
@@ -136,8 +149,9 @@ const std::vector<SampleDocument>& denseDocuments() {
         made.push_back({T::cession, cession});
 
         PageText mandat;
-        mandat.titleLines = QStringList{utf8("MANDAT"), utf8("pour effectuer les formalités d'immatriculation"),
-                                        utf8("cerfa N° 13757*03")};
+        mandat.titleLines =
+            QStringList{utf8("MANDAT"), utf8("pour effectuer les formalités d'immatriculation"),
+                        utf8("cerfa N° 13757*03")};
         mandat.bodyLines = QStringList{
             utf8("Le mandant"),
             utf8("[ ] Personne physique   [X] Personne morale"),

@@ -91,8 +91,8 @@ std::vector<CorpusPage> denseCorpus(double dpi) {
     CorpusPage verso;
     verso.description =
         QStringLiteral("dense show-through verso of %1 %2 dpi turned %3").arg(front.type).arg(dpi).arg(turn);
-    verso.image = scanned(showThroughVerso(typesetPage(front.text, dpi), 0.2, seedBase + 60), turn, 0,
-                          seedBase + 61);
+    verso.image =
+        scanned(showThroughVerso(typesetPage(front.text, dpi), 0.2, seedBase + 60), turn, 0, seedBase + 61);
     verso.showThrough = true;
     corpus.push_back(verso);
     return corpus;
