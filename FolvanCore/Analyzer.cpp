@@ -12,6 +12,7 @@
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
 #include "FolvanCore/internal/StrayMarks.h"
+#include "FolvanCore/internal/TextSample.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>
@@ -63,6 +64,14 @@ constexpr double candidateShare = 0.35;
 // A readability the lines of a page reach only when they are read the right way round (or upside
 // down): with less than this, the rotations that lay them on their side are read too.
 constexpr double sureReadability = 40;
+// The way up of a page is first judged on a sample of it: the band of this share of the page across
+// its lines that holds the most ink (a few lines of body text), read in the two rotations that lay
+// those lines flat (in all four, a band each way, when the lines' direction is unclear). The sample
+// decides only when its best rotation scores at least sureReadability and every other less than
+// closeSampleShare of it; that rotation is then read first, and the whole page is read in every
+// rotation only when that reading names no type.
+constexpr double sampleShare = 0.06;
+constexpr double closeSampleShare = 0.8;
 
 double topEdge(const QRectF& box) {
     return box.y() + box.height(); // y grows upwards
@@ -147,23 +156,24 @@ std::vector<TextObservation> upperLines(const QImage& image, double depth) {
 // with a mode that does not turn blocks, such a page scores a few hundredths of its upright score,
 // far below the share that keeps a candidate; so they count 0 and the candidates stay the same. They
 // are read all the same when the two rotations read score too little to be sure of that.
-// The page is drawn once, upright; the other rotations are that bitmap turned by whole quarters.
-std::array<double, 4> orientationScores(const PdfPage& page, internal::LineDirection direction) {
+// The page is drawn once, upright (drawn); the other rotations are that bitmap turned by whole quarters.
+double turnedReadability(const QImage& drawn, int quarters) {
+    QImage turned;
+    {
+        TimedStep timed(&AnalysisTimings::rendering);
+        turned = quarters == 0 ? drawn : drawn.transformed(QTransform().rotate(quarters * 90));
+    }
+    return readability(observations(turned, false));
+}
+
+std::array<double, 4> orientationScores(const QImage& drawn, internal::LineDirection direction) {
     std::array<double, 4> scores{};
     const int skipped = direction == internal::LineDirection::across ? 1
                         : direction == internal::LineDirection::down ? 0
                                                                      : -1;
-    const QImage drawn = orientationImage(page, 0);
     if (drawn.isNull())
         return scores;
-    const auto score = [&](int i) {
-        QImage turned;
-        {
-            TimedStep timed(&AnalysisTimings::rendering);
-            turned = i == 0 ? drawn : drawn.transformed(QTransform().rotate(i * 90));
-        }
-        return readability(observations(turned, false));
-    };
+    const auto score = [&](int i) { return turnedReadability(drawn, i); };
     for (int i = 0; i < 4; ++i)
         if (i % 2 != skipped)
             scores[i] = score(i);
@@ -171,6 +181,46 @@ std::array<double, 4> orientationScores(const PdfPage& page, internal::LineDirec
         for (int i = skipped; i < 4; i += 2)
             scores[i] = score(i);
     return scores;
+}
+
+// The readability of a band of the page turned clockwise by quarterTurns (see sampleShare).
+double sampleReadability(const QImage& drawn, const internal::TextBand& band, int quarterTurns) {
+    double rows = 0;
+    QImage sample;
+    {
+        TimedStep timed(&AnalysisTimings::rendering);
+        sample = internal::bandAtTop(drawn, band, quarterTurns, rows);
+    }
+    if (sample.isNull())
+        return 0;
+    TimedStep timed(&AnalysisTimings::fastRecognition);
+    return readability(OcrEngine::forThisThread(OcrLevel::fast).recognise(sample, rows));
+}
+
+// The rotation that the sample of the page (see sampleShare) clearly reads best, or nothing when the
+// sample does not decide. Lines across the page are sampled upright and upside down, lines down it
+// on either side; when their direction is unclear, both are.
+std::optional<int> sampledWayUp(const QImage& drawn, const GrayImage& upright,
+                                internal::LineDirection direction) {
+    if (drawn.isNull())
+        return std::nullopt;
+    std::array<double, 4> scores{};
+    for (const bool across : {true, false}) {
+        if (direction == (across ? internal::LineDirection::down : internal::LineDirection::across))
+            continue;
+        const std::optional<internal::TextBand> band = internal::densestBand(upright, across, sampleShare);
+        if (!band)
+            return std::nullopt;
+        for (int quarters = across ? 0 : 1; quarters < 4; quarters += 2)
+            scores[std::size_t(quarters)] = sampleReadability(drawn, *band, quarters);
+    }
+    const auto best = std::max_element(scores.begin(), scores.end());
+    if (*best < sureReadability)
+        return std::nullopt;
+    for (auto score = scores.begin(); score != scores.end(); ++score)
+        if (score != best && *score >= closeSampleShare * *best)
+            return std::nullopt;
+    return int(best - scores.begin()) * 90;
 }
 
 } // namespace
@@ -371,7 +421,29 @@ Analysis analyse(const PdfPage& page) {
         return {true, 0, 0, {}};
 
     const internal::LineDirection direction = internal::lineDirection(upright);
-    const std::array<double, 4> scores = orientationScores(page, direction);
+    const QImage drawn = orientationImage(page, 0);
+    // The upright bitmap of the blank test is the one read when the page needs no turn and no skew.
+    const auto read = [&](int rotation) {
+        const double skew = measureSkew(page, rotation);
+        Reading reading{rotation,
+                        skew,
+                        withDarkTitles(rotation == 0 && skew == 0
+                                           ? readable(upright)
+                                           : readableImage(page, rotation, skew, scanEdge),
+                                       identificationDepth),
+                        {}};
+        const QString type = reading.image.isNull() ? QString() : identifyRead(reading.image, &reading.lines);
+        return std::pair{type, std::move(reading)};
+    };
+    std::optional<Reading> sampled;
+    if (const std::optional<int> way = sampledWayUp(drawn, upright, direction)) {
+        auto [type, reading] = read(*way);
+        if (!type.isEmpty())
+            return {false, reading.rotation, reading.skew, type};
+        sampled = std::move(reading);
+    }
+
+    const std::array<double, 4> scores = orientationScores(drawn, direction);
     std::vector<int> candidates = rankOrientations(scores);
     // Lines of ink across the page that read as nothing in any rotation (a page too small or too
     // blurred for those readings): upright and upside down are both read. Ink that does not lie in
@@ -382,16 +454,16 @@ Analysis analyse(const PdfPage& page) {
 
     std::vector<Reading> readings;
     for (int rotation : candidates) {
-        const double skew = measureSkew(page, rotation);
-        // The upright bitmap of the blank test is this one when the page needs no turn and no skew.
-        QImage image = withDarkTitles(
-            rotation == 0 && skew == 0 ? readable(upright) : readableImage(page, rotation, skew, scanEdge),
-            identificationDepth);
-        std::vector<TextObservation> lines;
-        const QString type = image.isNull() ? QString() : identifyRead(image, &lines);
+        // The sample's rotation was read already, and named nothing.
+        if (sampled && sampled->rotation == rotation) {
+            readings.push_back(std::move(*sampled));
+            sampled.reset();
+            continue;
+        }
+        auto [type, reading] = read(rotation);
         if (!type.isEmpty())
-            return {false, rotation, skew, type};
-        readings.push_back({rotation, skew, std::move(image), std::move(lines)});
+            return {false, reading.rotation, reading.skew, type};
+        readings.push_back(std::move(reading));
     }
     if (const std::optional<Analysis> found = secondChance(readings))
         return *found;

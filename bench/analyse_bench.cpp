@@ -1,12 +1,17 @@
 // analyse_bench [--verdicts OUT.tsv] FILE.pdf   runs the page analysis on every page of FILE.pdf
 // analyse_bench [--verdicts OUT.tsv] --sample DIR
-//     writes the tests' generated scans (150 and 200 dpi) and a set of harder pages (little text, one
-//     large title, landscape, each upright, turned and upside down) into DIR and runs it on them
+//     writes the tests' generated scans (150 and 200 dpi), a set of harder pages (little text, one
+//     large title, landscape, each upright, turned and upside down) and the dense full pages (invoices
+//     with tables, filled forms, a Kbis full of text, 150 and 200 dpi, upright, turned and upside down,
+//     and a show-through verso) into DIR and runs it on them
+// analyse_bench [--verdicts OUT.tsv] --dense DIR   the dense full pages alone
 //
 // Prints per page the verdict, the show-through test where a scan runs it (pages neither blank nor
 // typed, and the first page), the milliseconds of processor time spent rendering, in fast recognition (the
 // readability readings), in the skew search and in accurate recognition (identification), the page's wall and
-// CPU time (the show-through test excluded), then the totals and the peak memory of the process.
+// CPU time (the show-through test excluded) and the CPU time of the show-through test, then the totals,
+// the mean processor time per kind of page (analysis and show-through test together) and the peak memory
+// of the process.
 // --verdicts writes the verdicts alone, one tab-separated line per page, to compare two builds.
 // --scores adds the four readability scores (0, 90, 180, 270) of each page, read apart from the timing.
 
@@ -35,18 +40,55 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
 
 using namespace folvan;
 
 namespace {
 
+struct KindTotal {
+    int pages = 0;
+    double cpu = 0;
+    double max = 0;
+};
+
 struct Totals {
     internal::AnalysisTimings timings;
     double wall = 0;
     double cpu = 0;
     int pages = 0;
+    std::map<QString, KindTotal> kinds; // processor time per kind of page
 };
+
+// The pages of one sample file: what each one is, and its kind for the means.
+struct SampleFile {
+    NativePath path; // the name's bytes: a file given on the command line need not be UTF-8
+    QStringList descriptions;
+    QStringList kinds;
+};
+
+// The kind of a page of the tests' corpus, for the per-kind means.
+QString kindOf(const folvan::testing::CorpusPage& page, const QString& group) {
+    if (page.blank)
+        return group + QStringLiteral(" blank");
+    return group + (page.showThrough ? QStringLiteral(" show-through") : QStringLiteral(" typed"));
+}
+
+SampleFile corpusFile(const QString& dir, const QString& name,
+                      const std::vector<folvan::testing::CorpusPage>& pages, const QString& group,
+                      double dpi) {
+    SampleFile file;
+    std::vector<QImage> images;
+    for (const auto& page : pages) {
+        images.push_back(page.image);
+        file.descriptions << page.description;
+        file.kinds << kindOf(page, group);
+    }
+    file.path = {
+        QFile::encodeName(folvan::testing::writeFile(dir, name, folvan::testing::imagePdf(images, dpi)))};
+    return file;
+}
 
 // A page laid out on paper of any size: a centred heading of headingPoints in the top eighth, then
 // body lines from the left margin. Upright, on white.
@@ -141,13 +183,13 @@ std::vector<SamplePage> harderPages(double dpi) {
     return pages;
 }
 
-void analyseFile(const NativePath& file, const QStringList& descriptions, Totals& totals,
-                 QTextStream* verdicts, bool scores) {
-    const Dossier dossier(file);
+void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, bool scores) {
+    const Dossier dossier(file.path);
     const QString path = dossier.url();
+    const QStringList& descriptions = file.descriptions;
     std::printf("%s: %d pages\n", qPrintable(path), dossier.count());
-    std::printf("%5s  %-5s %4s %6s  %-34s %-3s %8s %8s %8s %8s %8s %8s  %s\n", "page", "blank", "rot", "skew",
-                "type", "st", "render", "fast", "skew", "accurate", "wall", "cpu", "page");
+    std::printf("%5s  %-5s %4s %6s  %-34s %-3s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "blank", "rot",
+                "skew", "type", "st", "render", "fast", "skew", "accurate", "wall", "cpu", "st cpu", "page");
     for (int index = 0; index < dossier.count(); ++index) {
         const std::optional<PdfPage> page = dossier.page(index);
         if (!page)
@@ -162,7 +204,9 @@ void analyseFile(const NativePath& file, const QStringList& descriptions, Totals
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
         const bool testShowThrough = index == 0 || (!verdict.blank && verdict.type.isEmpty());
+        const double showThroughStart = internal::threadCpuMs();
         const char* showThrough = testShowThrough ? (Analyzer::showThrough(*page) ? "yes" : "no") : "-";
+        const double showThroughMs = internal::threadCpuMs() - showThroughStart;
         QString description = descriptions.value(index);
         if (scores && !verdict.blank) {
             QStringList values;
@@ -170,11 +214,15 @@ void analyseFile(const NativePath& file, const QStringList& descriptions, Totals
                 values << QString::number(Analyzer::readability(*page, rotation), 'f', 0);
             description += QStringLiteral(" [%1]").arg(values.join(QLatin1Char(' ')));
         }
-        std::printf("%5d  %-5s %4d %6.2f  %-34s %-3s %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f  %s\n", index + 1,
-                    verdict.blank ? "yes" : "no", verdict.rotation, verdict.skew,
+        std::printf("%5d  %-5s %4d %6.2f  %-34s %-3s %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f  %s\n",
+                    index + 1, verdict.blank ? "yes" : "no", verdict.rotation, verdict.skew,
                     verdict.type.isEmpty() ? "-" : qPrintable(verdict.type), showThrough, timings.rendering,
                     timings.fastRecognition, timings.skew, timings.accurateRecognition, wallMs, cpuMs,
-                    qPrintable(description));
+                    showThroughMs, qPrintable(description));
+        KindTotal& kind = totals.kinds[file.kinds.value(index, QStringLiteral("file"))];
+        ++kind.pages;
+        kind.cpu += cpuMs + showThroughMs;
+        kind.max = std::max(kind.max, cpuMs + showThroughMs);
         if (verdicts)
             *verdicts << QFileInfo(path).fileName() << '\t' << index + 1 << '\t'
                       << (verdict.blank ? "blank" : "-") << '\t' << verdict.rotation << '\t'
@@ -196,7 +244,8 @@ void analyseFile(const NativePath& file, const QStringList& descriptions, Totals
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv); // the sample scans are typeset with Qt's fonts
+    QGuiApplication application(argc, argv);  // the sample scans are typeset with Qt's fonts
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each page as soon as it is read
     QStringList args = application.arguments().mid(1);
     std::unique_ptr<QFile> verdictFile;
     std::unique_ptr<QTextStream> verdicts;
@@ -212,36 +261,35 @@ int main(int argc, char** argv) {
     const bool scores = !args.isEmpty() && args[0] == QStringLiteral("--scores");
     if (scores)
         args = args.mid(1);
-    QList<QPair<NativePath, QStringList>> files; // path, page descriptions
-    if (args.size() == 2 && args[0] == QStringLiteral("--sample")) {
+    std::vector<SampleFile> files;
+    const bool sample = args.size() == 2 && args[0] == QStringLiteral("--sample");
+    const bool dense = args.size() == 2 && args[0] == QStringLiteral("--dense");
+    if (sample || dense) {
         QDir().mkpath(args[1]);
-        for (double dpi : {150.0, 200.0}) {
+        if (sample) {
+            for (double dpi : {150.0, 200.0})
+                files.push_back(corpusFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
+                                           folvan::testing::analysisCorpus(dpi), QStringLiteral("sample"),
+                                           dpi));
+            SampleFile harder;
             std::vector<QImage> images;
-            QStringList descriptions;
-            for (const auto& page : folvan::testing::analysisCorpus(dpi)) {
+            for (const auto& page : harderPages(150)) {
                 images.push_back(page.image);
-                descriptions << page.description;
+                harder.descriptions << page.description;
+                harder.kinds << QStringLiteral("harder");
             }
-            files.append({NativePath{QFile::encodeName(
-                              folvan::testing::writeFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
-                                                         folvan::testing::imagePdf(images, dpi)))},
-                          descriptions});
+            harder.path = {QFile::encodeName(folvan::testing::writeFile(
+                args[1], QStringLiteral("harder-150.pdf"), folvan::testing::imagePdf(images, 150)))};
+            files.push_back(harder);
         }
-        std::vector<QImage> images;
-        QStringList descriptions;
-        for (const auto& page : harderPages(150)) {
-            images.push_back(page.image);
-            descriptions << page.description;
-        }
-        files.append(
-            {NativePath{QFile::encodeName(folvan::testing::writeFile(
-                 args[1], QStringLiteral("harder-150.pdf"), folvan::testing::imagePdf(images, 150)))},
-             descriptions});
+        for (double dpi : {150.0, 200.0})
+            files.push_back(corpusFile(args[1], QStringLiteral("dense-%1.pdf").arg(dpi),
+                                       folvan::testing::denseCorpus(dpi), QStringLiteral("dense"), dpi));
     } else if (args.size() == 1) {
-        files.append({NativePath{argv[argc - 1]}, {}}); // the name's bytes: it need not be UTF-8
+        files.push_back({NativePath{argv[argc - 1]}, {}, {}});
     } else {
-        std::fprintf(stderr,
-                     "usage: analyse_bench [--verdicts OUT.tsv] [--scores] FILE.pdf | --sample DIR\n");
+        std::fprintf(stderr, "usage: analyse_bench [--verdicts OUT.tsv] [--scores] FILE.pdf | --sample DIR | "
+                             "--dense DIR\n");
         return 2;
     }
 
@@ -256,8 +304,8 @@ int main(int argc, char** argv) {
         std::printf("engines created in %lld ms\n", init.elapsed());
 
         Totals totals;
-        for (const auto& [file, descriptions] : files)
-            analyseFile(file, descriptions, totals, verdicts.get(), scores);
+        for (const SampleFile& file : files)
+            analyseFile(file, totals, verdicts.get(), scores);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const auto& t = totals.timings;
@@ -266,6 +314,10 @@ int main(int argc, char** argv) {
             "cpu %.0f ms (%.0f ms wall per page)\n",
             totals.pages, t.rendering, t.fastRecognition, t.skew, t.accurateRecognition, totals.wall,
             totals.cpu, totals.pages ? totals.wall / totals.pages : 0.0);
+        std::printf("processor time per kind of page (analysis and show-through test):\n");
+        for (const auto& [kind, figures] : totals.kinds)
+            std::printf("  %-22s %3d pages  mean %6.0f ms  max %6.0f ms\n", qPrintable(kind), figures.pages,
+                        figures.cpu / figures.pages, figures.max);
         std::printf("peak memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
     } catch (const DossierError& error) {
         std::fprintf(stderr, "%s\n", error.what());

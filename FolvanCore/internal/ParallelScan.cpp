@@ -89,21 +89,25 @@ class Pool {
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
+    // Called on the waiting thread, without the lock, with the number of analyses finished whenever
+    // it grows while the calls below wait.
+    using Finished = std::function<void(int analysed)>;
+
     // Waits for the analysis of page `index`; rethrows a worker's exception; throws Stopped once a stop
     // is requested.
-    std::optional<Analysis> analysis(int index) {
+    std::optional<Analysis> analysis(int index, const Finished& finished) {
         std::unique_lock lock(m_mutex);
-        m_resultReady.wait(lock, [&] { return ended() || page(index).analysed; });
-        rethrow();
+        waitFor(
+            lock, [&] { return page(index).analysed; }, finished);
         return page(index).analysis;
     }
 
     // Waits for the show-through test of page `index`, queueing it if no worker has it yet.
-    bool showThrough(int index) {
+    bool showThrough(int index, const Finished& finished) {
         std::unique_lock lock(m_mutex);
         queueShowThrough(index);
-        m_resultReady.wait(lock, [&] { return ended() || page(index).showThrough == Test::done; });
-        rethrow();
+        waitFor(
+            lock, [&] { return page(index).showThrough == Test::done; }, finished);
         return page(index).showsThrough;
     }
 
@@ -118,6 +122,21 @@ class Pool {
     };
 
     Page& page(int index) { return m_pages[static_cast<size_t>(index)]; }
+
+    // Waits until ready() holds, telling `finished` of each analysis that ends meanwhile, in any order.
+    template <typename Ready>
+    void waitFor(std::unique_lock<std::mutex>& lock, Ready ready, const Finished& finished) {
+        for (;;) {
+            m_resultReady.wait(lock, [&] { return ended() || ready() || m_analysed > m_told; });
+            rethrow();
+            if (m_analysed == m_told)
+                return;
+            const int analysed = ++m_told; // one report per page, even when several ended at once
+            lock.unlock();
+            finished(analysed);
+            lock.lock();
+        }
+    }
 
     // Tells the workers to stop and waits until the last one has returned.
     void finish() {
@@ -206,6 +225,7 @@ class Pool {
                     lock.lock();
                     page(index).analysis = std::move(analysis);
                     page(index).analysed = true;
+                    ++m_analysed;
                     queueIfNeeded(index);
                     queueIfNeeded(index + 1);
                 }
@@ -225,6 +245,8 @@ class Pool {
     std::vector<Page> m_pages;
     std::set<int> m_showThroughQueue;
     int m_nextAnalysis = 0;
+    int m_analysed = 0; // analyses finished
+    int m_told = 0;     // the last count handed to the waiting thread
     bool m_stop = false;
     std::exception_ptr m_error;
     int m_working = 0; // workers started and not yet returned
@@ -254,11 +276,12 @@ std::vector<PageState> run(const Steps& steps, const std::function<void(int, int
     Pool pool(steps, workerCount);
     ScanRules rules;
     report(progress, 1, steps.count);
-    for (int index = 0; index < steps.count; ++index) {
-        rules.add(index, pool.analysis(index), [&] { return pool.showThrough(index); });
-        if (index + 1 < steps.count)
-            report(progress, index + 2, steps.count);
-    }
+    const auto finished = [&](int analysed) {
+        if (analysed < steps.count)
+            report(progress, analysed + 1, steps.count);
+    };
+    for (int index = 0; index < steps.count; ++index)
+        rules.add(index, pool.analysis(index, finished), [&] { return pool.showThrough(index, finished); });
     return rules.take();
 }
 

@@ -34,8 +34,9 @@ struct Steps {
     std::function<void(std::function<void()>)> startThread;
 };
 
-// progress(n, count) is called on the calling thread, once per page, in page order: (1, count) at
-// the start, then (n, count) as soon as the records of pages 1..n-1 are decided. threads <= 0 means
+// progress(n, count) is called on the calling thread, once per page, n rising from 1 to count: (1,
+// count) at the start, then (n, count) as soon as n-1 analyses have finished, whatever their pages
+// (a slow page does not hold back the count of the pages read beside it). threads <= 0 means
 // one worker per core; with one thread everything runs on the calling thread, page after page.
 // An exception thrown by a step or by progress stops the workers and is rethrown here; a stop request
 // ends the scan with Stopped.

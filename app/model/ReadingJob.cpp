@@ -1,5 +1,7 @@
 #include "model/ReadingJob.h"
 
+#include "model/RepeatedProgress.h"
+
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/Stopped.h>
@@ -11,7 +13,10 @@ ReadingJob::Outcome ReadingJob::operator()() const {
     try {
         auto dossier = std::make_shared<Dossier>(path);
         Analyzer::checkEngine();
-        outcome.pages = dossier->scan(progress, 0, stop);
+        {
+            RepeatedProgress reports(progress, progressRepeat);
+            outcome.pages = dossier->scan([&reports](int done, int total) { reports(done, total); }, 0, stop);
+        }
         for (const PageState& page : outcome.pages) {
             if (stop.stop_requested())
                 throw Stopped();

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,9 @@ namespace folvan {
 
 // The long edge of the page list's thumbnails, in pixels.
 constexpr double thumbnailEdge = 240;
+
+// How often the last progress report is repeated while a page is read, for the time left to count down.
+constexpr std::chrono::milliseconds progressRepeat{1000};
 
 // Opening and reading a scan, on a worker: the dossier, its page records and their thumbnails,
 // or the French message of the failure, or nothing at all once `stop` is requested.
@@ -29,7 +33,9 @@ struct ReadingJob {
     };
 
     NativePath path;
-    // Called from the worker before each page: (page number, page count).
+    // Called from the worker as each page begins to be read (page number, page count; page n once
+    // n - 1 pages are read, whichever they are), then again every progressRepeat until the next one,
+    // from a thread of its own; never two calls at once. Must not throw.
     std::function<void(int done, int total)> progress;
     std::stop_token stop;
 

@@ -12,13 +12,29 @@ QString ReadingPace::pageBegins(int page, int total, qint64 msecs) {
         m_lastPage = page;
         return m_text;
     }
-    if (page <= m_lastPage)
+    if (page < m_lastPage)
         return m_text;
+    if (page == m_lastPage) {
+        if (m_estimate >= 0)
+            m_text =
+                text(m_estimate - static_cast<double>(std::max<qint64>(0, msecs - m_lastMsecs)) / 1000.0);
+        return m_text;
+    }
+    if (m_secondPage == 0) {
+        m_secondPage = page;
+        m_secondMsecs = msecs;
+    }
     m_lastPage = page;
-    const int finished = page - m_firstPage;
-    const double perPage = static_cast<double>(std::max<qint64>(0, msecs - m_firstMsecs)) / 1000.0 / finished;
+    m_lastMsecs = msecs;
+    // The first pages read carry the start of the reading (the engines loaded, every worker's first
+    // page begun at once): once pages have been read after them, the pace is theirs alone.
+    const bool afterFirst = page > m_secondPage;
+    const int finished = afterFirst ? page - m_secondPage : page - m_firstPage;
+    const qint64 since = afterFirst ? m_secondMsecs : m_firstMsecs;
+    const double perPage = static_cast<double>(std::max<qint64>(0, msecs - since)) / 1000.0 / finished;
     const int left = std::max(0, total - page + 1); // this page and the ones after it
-    m_text = text(perPage * left);
+    m_estimate = perPage * left;
+    m_text = text(m_estimate);
     return m_text;
 }
 

@@ -93,7 +93,7 @@ TEST(ParallelScan, SameRecordsAsTheSequentialScan) {
     }
 }
 
-TEST(ParallelScan, ProgressInPageOrderOnTheCallingThreadAfterThePagesBefore) {
+TEST(ParallelScan, ProgressCountsThePagesReadOnTheCallingThread) {
     for (int threads : {1, 2, 4}) {
         FakeScan fake(7, 25);
         std::vector<int> reported;
@@ -103,9 +103,10 @@ TEST(ParallelScan, ProgressInPageOrderOnTheCallingThreadAfterThePagesBefore) {
             [&](int done, int total) {
                 EXPECT_EQ(std::this_thread::get_id(), caller);
                 EXPECT_EQ(total, 25);
-                for (int page = 0; page + 1 < done; ++page)
-                    EXPECT_EQ(fake.analysed[static_cast<size_t>(page)], 1)
-                        << "page " << page + 1 << " before " << done;
+                int analysed = 0;
+                for (int page = 0; page < total; ++page)
+                    analysed += fake.analysed[static_cast<size_t>(page)];
+                EXPECT_GE(analysed, done - 1) << "page " << done << " reported early";
                 reported.push_back(done);
             },
             threads);
@@ -113,6 +114,35 @@ TEST(ParallelScan, ProgressInPageOrderOnTheCallingThreadAfterThePagesBefore) {
         std::iota(expected.begin(), expected.end(), 1);
         EXPECT_EQ(reported, expected) << "threads " << threads;
     }
+}
+
+// A slow first page does not hold the count back while the pages after it are read beside it.
+TEST(ParallelScan, ProgressMovesWhileAnEarlierPageIsStillRead) {
+    FakeScan fake(9, 8);
+    ParallelScan::Steps steps = fake.steps();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int highest = 0;
+    bool passed = false;
+    steps.analyse = [&, analyse = steps.analyse](int index) {
+        if (index == 0) {
+            // Page 1 ends once the count has passed the five pages read beside it (or, failing
+            // that, after a wait long enough to tell a count held back).
+            std::unique_lock lock(mutex);
+            passed = changed.wait_for(lock, std::chrono::seconds(10), [&] { return highest >= 6; });
+        }
+        return analyse(index);
+    };
+    ParallelScan::run(
+        steps,
+        [&](int done, int) {
+            const std::lock_guard lock(mutex);
+            highest = done;
+            changed.notify_all();
+        },
+        2);
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(highest, 8);
 }
 
 TEST(ParallelScan, SequentialScanReportsEachPageBeforeAnalysingIt) {

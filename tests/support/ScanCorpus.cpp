@@ -1,5 +1,6 @@
 #include "support/ScanCorpus.h"
 
+#include "support/DenseDocuments.h"
 #include "support/ScanGenerator.h"
 
 #include <array>
@@ -55,6 +56,45 @@ std::vector<CorpusPage> analysisCorpus(double dpi) {
         verso.showThrough = true;
         corpus.push_back(verso);
     }
+    return corpus;
+}
+
+std::vector<CorpusPage> denseCorpus(double dpi) {
+    constexpr std::array<double, 5> tilts = {0.0, 1.2, -1.8, 0.7, -0.5};
+    const int offset = dpi < 175 ? 0 : 1;
+    const quint32 seedBase = dpi < 175 ? 1150 : 1200;
+
+    std::vector<CorpusPage> corpus;
+    const auto& documents = denseDocuments();
+    for (int i = 0; i < int(documents.size()); ++i) {
+        const QImage upright = typesetPage(documents[i].text, dpi);
+        const int sideways = (i + offset) % 2 == 0 ? 90 : 270;
+        for (int k = 0; k < 3; ++k) {
+            const int turn = std::array{0, sideways, 180}[std::size_t(k)];
+            const double tilt = tilts[std::size_t(i + k + offset) % tilts.size()];
+            CorpusPage page;
+            page.description = QStringLiteral("dense %1 %2 dpi turned %3 tilted %4")
+                                   .arg(documents[i].type)
+                                   .arg(dpi)
+                                   .arg(turn)
+                                   .arg(tilt);
+            page.image = scanned(upright, turn, tilt, seedBase + quint32(3 * i + k));
+            page.type = documents[i].type;
+            page.rotation = (360 - turn) % 360;
+            page.skew = tilt;
+            corpus.push_back(std::move(page));
+        }
+    }
+
+    const int turn = 180 * offset;
+    const SampleDocument& front = documents[2];
+    CorpusPage verso;
+    verso.description =
+        QStringLiteral("dense show-through verso of %1 %2 dpi turned %3").arg(front.type).arg(dpi).arg(turn);
+    verso.image =
+        scanned(showThroughVerso(typesetPage(front.text, dpi), 0.2, seedBase + 60), turn, 0, seedBase + 61);
+    verso.showThrough = true;
+    corpus.push_back(verso);
     return corpus;
 }
 

@@ -24,4 +24,10 @@ struct CorpusPage {
 // upright, one upside down). Deterministic.
 std::vector<CorpusPage> analysisCorpus(double dpi);
 
+// Full pages scanned at dpi: each dense document (two invoices with ruled tables, a filled sale
+// certificate and mandate, a Kbis full of text) upright, turned on its side (by 90 or 270, in turn)
+// and upside down, tilted by up to 2 degrees, with paper noise; then the show-through verso of the
+// filled sale certificate (upright at 150 dpi, upside down at 200). Deterministic.
+std::vector<CorpusPage> denseCorpus(double dpi);
+
 } // namespace folvan::testing

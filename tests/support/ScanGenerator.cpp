@@ -157,9 +157,18 @@ QImage typesetPage(const PageText& text, double dpi) {
             draw(text.titleLines.at(i), header, Qt::AlignHCenter | Qt::AlignTop, 1.5 * mm);
         y += 8 * mm;
     }
-    const QFont body = font(text.fontFamily, 10.5, dpi, false);
-    for (const QString& line : text.bodyLines)
-        draw(line, body, Qt::AlignLeft | Qt::AlignTop, 2.5 * mm);
+    const QFont body = font(text.fontFamily, text.bodyPoints, dpi, false);
+    const double gap = text.bodyGapMm * mm;
+    for (const QString& line : text.bodyLines) {
+        const double before = y;
+        draw(line, body, Qt::AlignLeft | Qt::AlignTop, gap);
+        if (text.ruledBody && y > before) {
+            const double rule = y - gap / 2;
+            painter.setPen(QPen(Qt::black, std::max(1.0, 0.2 * mm)));
+            painter.drawLine(QPointF(margin, rule), QPointF(margin + textWidth, rule));
+            painter.setPen(Qt::black);
+        }
+    }
     return image;
 }
 

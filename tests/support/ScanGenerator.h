@@ -16,6 +16,9 @@ struct PageText {
     QStringList bodyLines;
     QString fontFamily = QStringLiteral("DejaVu Sans");
     bool darkHeading = false; // the heading printed white on a dark band across the text width
+    double bodyPoints = 10.5; // size of the body lines
+    double bodyGapMm = 2.5;   // space under each body line
+    bool ruledBody = false;   // a thin rule under each body line, as in a table of lines
 };
 
 // One French document of a vehicle dossier: the type name the classifier gives it and its text.

@@ -36,7 +36,8 @@ class Dossier {
     std::optional<PdfPage> page(int index) const;
     QImage image(const PageState& state, double longEdge) const;
 
-    // Analyses every page; progress(n, total) is called once per page, in page order.
+    // Analyses every page; progress(n, total) is called once per page, n rising from 1 to total: page
+    // n is being read once n-1 pages have been read, whichever they are.
     // threads = 0 uses one worker per core. Once `stop` is requested the pages being read end early and
     // the scan throws Stopped, leaving the dossier as it was.
     std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0,

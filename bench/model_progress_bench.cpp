@@ -1,0 +1,136 @@
+// model_progress_bench FILE.pdf | --sample PAGES | --dense DPI
+// Reads a scan through the application model, as the window does, and prints each change of the
+// reading's line ("Analyse de la page n sur N" and the time left) with the moment it was shown, the
+// time the reading really had left then, and the error of the time shown; then the longest time the
+// line stayed the same while pages were read, when the time left first appeared, and the largest
+// error from the third page on. Wall time: the time left is about the wall clock.
+#include "model/AppModel.h"
+#include "platform/PlatformServices.h"
+
+#include "support/SampleScan.h"
+#include "support/ScanCorpus.h"
+#include "support/TestPdf.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace folvan;
+
+namespace {
+
+class NoDesktop : public PlatformServices {
+  public:
+    QString choosePdf(const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveJson(const QString&) override { return {}; }
+    bool reveal(const QStringList&) override { return true; }
+};
+
+struct Shown {
+    double seconds; // since the reading began
+    QString progress;
+    QString timeLeft;
+};
+
+// The seconds a time-left line stands for: its middle value; nothing for an empty line.
+std::optional<double> secondsOf(const QString& line) {
+    if (line.isEmpty())
+        return std::nullopt;
+    if (line.startsWith(QStringLiteral("Moins de 5 s")))
+        return 2.5;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Environ (\\d+) (s|min)")).match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble() * (match.captured(2) == QStringLiteral("min") ? 60 : 1);
+}
+
+int pageOf(const QString& progress) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("page (\\d+) sur")).match(progress);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QString path;
+    if (args.size() == 2 && args[0] == QStringLiteral("--sample")) {
+        path = folvan::testing::writeFile(
+            folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+            folvan::testing::sampleScanPdf(folvan::testing::sampleScan(std::max(1, args[1].toInt()))));
+    } else if (args.size() == 2 && args[0] == QStringLiteral("--dense")) {
+        const double dpi = args[1].toDouble();
+        std::vector<QImage> images;
+        for (const auto& page : folvan::testing::denseCorpus(dpi))
+            images.push_back(page.image);
+        path = folvan::testing::writeFile(folder.path(), "7 MARTIN EF-456-GH.pdf",
+                                          folvan::testing::imagePdf(images, dpi));
+    } else if (args.size() == 1) {
+        path = args[0];
+    } else {
+        std::fprintf(stderr, "usage: model_progress_bench FILE.pdf | --sample PAGES | --dense DPI\n");
+        return 2;
+    }
+
+    NoDesktop desktop;
+    AppModel model(&desktop);
+    QElapsedTimer wall;
+    std::vector<Shown> shown;
+    const auto record = [&] {
+        if (model.stage() != AppModel::Stage::Reading)
+            return;
+        const Shown now{wall.nsecsElapsed() / 1e9, model.progressText(), model.timeLeft()};
+        if (shown.empty() || shown.back().progress != now.progress || shown.back().timeLeft != now.timeLeft)
+            shown.push_back(now);
+    };
+    QObject::connect(&model, &AppModel::progressTextChanged, record);
+    QObject::connect(&model, &AppModel::timeLeftChanged, record);
+    wall.start();
+    model.open(path);
+    while (model.busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double end = wall.nsecsElapsed() / 1e9;
+    if (!model.error().isEmpty()) {
+        std::printf("error: %s\n", qPrintable(model.error()));
+        return 1;
+    }
+
+    std::printf("%s: %d pages, read in %.1f s\n", qPrintable(path), int(model.pages().size()), end);
+    std::printf("%8s  %-30s %-26s %8s %7s\n", "at (s)", "line", "time left", "true (s)", "error");
+    double longest = 0;
+    double firstTimeLeft = -1;
+    double worstFromThird = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Shown& s = shown[i];
+        const double next = i + 1 < shown.size() ? shown[i + 1].seconds : end;
+        longest = std::max(longest, next - s.seconds);
+        const double left = end - s.seconds;
+        const std::optional<double> estimate = secondsOf(s.timeLeft);
+        if (estimate && firstTimeLeft < 0)
+            firstTimeLeft = s.seconds;
+        const double error = estimate && left > 0 ? (*estimate - left) / left : 0;
+        if (estimate && pageOf(s.progress) >= 3)
+            worstFromThird = std::max(worstFromThird, std::abs(error));
+        std::printf("%8.1f  %-30s %-26s %8.1f %6.0f%%\n", s.seconds, qPrintable(s.progress),
+                    qPrintable(s.timeLeft), left, estimate ? 100 * error : 0.0);
+    }
+    std::printf(
+        "longest unchanged line: %.1f s; time left first shown at %.1f s; largest error from the third "
+        "page on: %.0f %%\n",
+        longest, firstTimeLeft, 100 * worstFromThird);
+    return 0;
+}
