@@ -25,10 +25,11 @@ Shell::Shell(PlatformServices& platform, UpdateNotice& updates, const QString& l
       m_sheetSettings(&platform, logFolder, version), m_updates(updates),
       m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerModule();
-    m_model.setVersion(version);
+    m_model.output()->setVersion(version);
     // Either settings view can turn the searchable text on or off for the review under way.
     for (SettingsController* settings : {&m_windowSettings, &m_sheetSettings})
-        connect(settings, &SettingsController::searchableTextChanged, &m_model, &AppModel::setSearchableText);
+        connect(settings, &SettingsController::searchableTextChanged, m_model.review(),
+                &ReviewSession::setSearchableText);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     addImageProviders(*m_engine, m_model);
 }
@@ -55,7 +56,7 @@ QQuickWindow* Shell::window() const {
 }
 
 void Shell::launch() {
-    m_router.install([this](const QString& path) { m_model.open(path); });
+    m_router.install([this](const QString& path) { m_model.opener()->open(path); });
     m_updates.start();
 }
 
@@ -66,7 +67,7 @@ void Shell::openFiles(const QStringList& paths) {
 void Shell::drop(const QList<QUrl>& urls) {
     const QString path = OpenFileRouter::droppedPdf(urls);
     if (!path.isEmpty())
-        m_model.open(path);
+        m_model.opener()->open(path);
 }
 
 } // namespace folvan

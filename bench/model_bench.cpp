@@ -13,6 +13,7 @@
 #include "model/AppModel.h"
 #include "model/ImageProviders.h"
 #include "model/PageListModel.h"
+#include "model/ThumbnailCache.h"
 #include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
@@ -126,9 +127,9 @@ int main(int argc, char** argv) {
     NoDesktop desktop;
     AppModel model(&desktop);
     int reports = 0;
-    QObject::connect(&model, &AppModel::progressTextChanged, [&] { ++reports; });
+    QObject::connect(model.opener(), &ScanOpener::progressTextChanged, [&] { ++reports; });
 
-    model.open(path);
+    model.opener()->open(path);
     const Watch open = runUntilIdle(model);
     std::printf("pages: %d  open: %.2f s  longest main-thread gap: %.1f ms  main-thread CPU: %.0f ms  "
                 "applying: %.1f ms  progress reports: %d\n",
@@ -139,50 +140,53 @@ int main(int argc, char** argv) {
     }
 
     // A turn of a named page: only its thumbnail is drawn again, on a worker.
-    for (const PageState& page : model.pages()) {
+    for (const PageState& page : model.review()->pages()) {
         if (!page.excluded && !page.type.isEmpty()) {
-            model.setSelection(page.index);
+            model.review()->setSelection(page.index);
             break;
         }
     }
     QElapsedTimer turn;
     turn.start();
-    model.rotate(90);
+    model.review()->rotate(90);
     const double rotateMs = turn.nsecsElapsed() / 1e6;
-    while (model.drawingThumbnails())
+    while (model.thumbnails().drawing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double thumbnailMs = turn.nsecsElapsed() / 1e6;
-    model.rotate(-90);
+    model.review()->rotate(-90);
     runUntilIdle(model);
 
     // The review screen's actions, each followed by the preview it shows.
     PreviewProvider previews(model.images());
+    const CurrentPage& shown = *model.review()->currentPage();
     const auto current = [&](const char* role) {
-        return [&model, role] { return model.currentMap()[role].toString(); };
+        return [&shown, role] { return shown.property(role).toString(); };
     };
-    const int other = model.pages().size() > 1 ? model.pages()[1].index : model.pages()[0].index;
-    printGap("change of page", watchImage(
-                                   previews, [&] { model.setSelection(other); }, current("preview")));
+    const int other = model.review()->pages().size() > 1 ? model.review()->pages()[1].index
+                                                         : model.review()->pages()[0].index;
+    printGap("change of page",
+             watchImage(
+                 previews, [&] { model.review()->setSelection(other); }, current("preview")));
     printGap("enlarged preview", watchImage(
                                      previews, [] {}, current("zoom")));
     printGap("turn", watchImage(
-                         previews, [&] { model.rotate(90); }, current("preview")));
+                         previews, [&] { model.review()->rotate(90); }, current("preview")));
     runUntilIdle(model); // a turned untitled page is read again
-    model.rotate(-90);
+    model.review()->rotate(-90);
     runUntilIdle(model);
-    printGap("retype",
-             watchImage(
-                 previews, [&] { model.setType(QStringLiteral("Mandat"), false); }, current("preview")));
+    printGap("retype", watchImage(
+                           previews, [&] { model.review()->setType(QStringLiteral("Mandat"), false); },
+                           current("preview")));
 
-    for (const PageState& page : model.pages()) {
+    for (const PageState& page : model.review()->pages()) {
         if (!page.excluded && page.type.isEmpty())
-            model.update(page.index, [](PageState& p) { p.type = QStringLiteral("Facture"); });
+            model.pageList()->edit(page.index, [](PageState& p) { p.type = QStringLiteral("Facture"); });
     }
-    model.generate();
+    model.output()->generate();
     const Watch generate = runUntilIdle(model);
     std::printf(
         "rotate: %.1f ms (thumbnail after %.0f ms)  generate: %.2f s (%zu PDF)  longest main-thread gap: "
         "%.1f ms\n",
-        rotateMs, thumbnailMs, generate.seconds, model.outputs().size(), generate.longestGapMs);
+        rotateMs, thumbnailMs, generate.seconds, model.output()->outputs().size(), generate.longestGapMs);
     return 0;
 }

@@ -80,7 +80,7 @@ Item {
                     ToolTip.delay: 500
                     Accessible.name: text
                     Accessible.description: ToolTip.text
-                    onClicked: root.appModel.choose()
+                    onClicked: root.appModel.opener.choose()
                 }
             }
         }
@@ -230,10 +230,10 @@ Item {
         id: openAlert
         objectName: "openAlert"
         title: "Ouvrir un autre PDF ?"
-        message: root.appModel.openQuestion
+        message: root.appModel.opener.question
         defaultButton: cancelOpen
         // Closed by Échap or "Annuler": the review stays (a question already answered is not).
-        onClosed: root.appModel.answerOpen(false)
+        onClosed: root.appModel.opener.answer(false)
 
         Button {
             id: cancelOpen
@@ -246,7 +246,7 @@ Item {
             text: "Ouvrir"
             palette.buttonText: Theme.red
             onClicked: {
-                root.appModel.answerOpen(true)
+                root.appModel.opener.answer(true)
                 openAlert.close()
             }
         }
@@ -258,8 +258,11 @@ Item {
             if (root.appModel.hasError)
                 errorAlert.open()
         }
-        function onOpenQuestionChanged() {
-            if (root.appModel.openQuestion !== "")
+    }
+    Connections {
+        target: root.appModel.opener
+        function onQuestionChanged() {
+            if (root.appModel.opener.question !== "")
                 openAlert.open()
         }
     }

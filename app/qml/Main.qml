@@ -36,7 +36,7 @@ ApplicationWindow {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open // qmllint disable unqualified
-                onTriggered: window.appModel.choose()
+                onTriggered: window.appModel.opener.choose()
             }
             MenuRow {
                 action: review.create
@@ -46,7 +46,7 @@ ApplicationWindow {
                 text: "Enregistrer dans un dossier…"
                 shortcut: StandardKey.Save // qmllint disable unqualified
                 enabled: window.appModel.stage === AppModel.Result && !window.appModel.busy
-                onTriggered: window.appModel.saveAll()
+                onTriggered: window.appModel.output.saveAll()
             }
             MenuSeparator {}
             Action {
@@ -70,17 +70,17 @@ ApplicationWindow {
             readonly property bool reviewing: window.appModel.stage === AppModel.Review
             Action {
                 objectName: "undoAction"
-                text: window.appModel.history.undoText
+                text: window.appModel.review.history.undoText
                 shortcut: StandardKey.Undo // qmllint disable unqualified
-                enabled: editMenu.reviewing && window.appModel.history.canUndo
-                onTriggered: window.appModel.history.undo()
+                enabled: editMenu.reviewing && window.appModel.review.history.canUndo
+                onTriggered: window.appModel.review.history.undo()
             }
             Action {
                 objectName: "redoAction"
-                text: window.appModel.history.redoText
+                text: window.appModel.review.history.redoText
                 shortcut: "Ctrl+Shift+Z"
-                enabled: editMenu.reviewing && window.appModel.history.canRedo
-                onTriggered: window.appModel.history.redo()
+                enabled: editMenu.reviewing && window.appModel.review.history.canRedo
+                onTriggered: window.appModel.review.history.redo()
             }
         }
         FittedMenu {

@@ -13,7 +13,7 @@ ListView {
     required property AppModel appModel
 
     clip: true
-    model: list.appModel.pageList
+    model: list.appModel.review.pageList
     keyNavigationEnabled: true
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
@@ -24,7 +24,7 @@ ListView {
 
     // Rows follow the model's order of pages; the selection is a page index.
     function follow() {
-        const row = list.appModel.pageList.rowOf(list.appModel.selection)
+        const row = list.appModel.review.pageList.rowOf(list.appModel.review.selection)
         if (row !== currentIndex)
             currentIndex = row
     }
@@ -32,12 +32,12 @@ ListView {
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
-        const page = list.appModel.pageList.pageAt(currentIndex)
-        if (page >= 0 && page !== list.appModel.selection)
-            list.appModel.selection = page
+        const page = list.appModel.review.pageList.pageAt(currentIndex)
+        if (page >= 0 && page !== list.appModel.review.selection)
+            list.appModel.review.selection = page
     }
     Connections {
-        target: list.appModel
+        target: list.appModel.review
         function onSelectionChanged() {
             list.follow()
         }

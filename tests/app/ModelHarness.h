@@ -4,6 +4,7 @@
 // desktop, and a private data folder so the real corrections log of the user is never touched.
 
 #include "model/AppModel.h"
+#include "model/ThumbnailCache.h"
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
@@ -84,9 +85,19 @@ struct ModelFixture {
         model = std::make_unique<AppModel>(&platform);
         // Reading every page's words in the background would only slow these tests; the tests of
         // the searchable text turn it on.
-        model->setSearchableText(false);
+        model->review()->setSearchableText(false);
     }
     QString dataFolder() const { return data.path(); }
+};
+
+// What the tests reach inside the rooms: a scan's records given as if it had been read, and the
+// session folder the PDFs are written into.
+struct ModelAccess {
+    static void applyScan(AppModel& model, std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
+                          QHash<int, QImage> thumbs, const QString& vehicle) {
+        model.opener()->apply(std::move(dossier), std::move(pages), std::move(thumbs), vehicle);
+    }
+    static QString session(const AppModel& model) { return model.output()->m_session; }
 };
 
 // Waits until the model's running job has been applied.
@@ -104,9 +115,9 @@ inline bool waitUntilIdle(AppModel& model, int timeoutMs = 60000) {
 // Waits until the thumbnails drawn again after turns are in the model.
 inline bool waitForThumbnails(AppModel& model, int timeoutMs = 60000) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (model.drawingThumbnails() && !deadline.hasExpired())
+    while (model.thumbnails().drawing() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !model.drawingThumbnails();
+    return !model.thumbnails().drawing();
 }
 
 } // namespace folvan::test
