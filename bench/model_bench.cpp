@@ -14,6 +14,7 @@
 #include "model/ImageProviders.h"
 #include "model/PageListModel.h"
 #include "model/ThumbnailCache.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
@@ -37,7 +38,7 @@ class NoDesktop : public PlatformServices {
     QString choosePdf(const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveJson(const QString&) override { return {}; }
-    bool reveal(const QStringList&) override { return true; }
+    void reveal(const QStringList&, std::function<void(bool shown)> done) override { done(true); }
 };
 
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between
@@ -73,16 +74,15 @@ Watch runUntilIdle(AppModel& model) {
     return watch;
 }
 
-// Runs action, then asks the provider for the image at source (an "image://preview/..." address read
-// after the action) and waits for it; gives the longest gap between two turns of the event loop,
-// the action included, and the time until the image was ready, in milliseconds.
+// The longest gap between two turns of the event loop while something runs, and the time until it
+// was done, in milliseconds.
 struct Gap {
     double longestMs = 0;
     double readyMs = 0;
 };
 
-Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
-               const std::function<QString()>& source) {
+// Runs start(done) and the event loop until done() has been called.
+Gap watchUntilDone(const std::function<void(const std::function<void()>& done)>& start) {
     QElapsedTimer wall;
     wall.start();
     QElapsedTimer tick;
@@ -95,11 +95,8 @@ Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
         tick.restart();
     });
     timer.start();
-    action();
-    const QString id = source().mid(QStringLiteral("image://preview/").size());
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, {}));
     bool done = false;
-    QObject::connect(response.get(), &QQuickImageResponse::finished, [&] { done = true; });
+    start([&done] { done = true; });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
@@ -107,8 +104,21 @@ Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
     return gap;
 }
 
+// Runs action, then asks the provider for the image at source (an "image://preview/..." address read
+// after the action) and waits for it, the action included.
+Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
+               const std::function<QString()>& source) {
+    std::unique_ptr<QQuickImageResponse> response;
+    return watchUntilDone([&](const std::function<void()>& done) {
+        action();
+        const QString id = source().mid(QStringLiteral("image://preview/").size());
+        response.reset(provider.requestImageResponse(id, {}));
+        QObject::connect(response.get(), &QQuickImageResponse::finished, done);
+    });
+}
+
 void printGap(const char* what, const Gap& gap) {
-    std::printf("%s: longest main-thread gap %.1f ms, image ready after %.0f ms\n", what, gap.longestMs,
+    std::printf("%s: longest main-thread gap %.1f ms, done after %.0f ms\n", what, gap.longestMs,
                 gap.readyMs);
 }
 
@@ -188,5 +198,15 @@ int main(int argc, char** argv) {
         "rotate: %.1f ms (thumbnail after %.0f ms)  generate: %.2f s (%zu PDF)  longest main-thread gap: "
         "%.1f ms\n",
         rotateMs, thumbnailMs, generate.seconds, model.output()->outputs().size(), generate.longestGapMs);
+
+    // Showing the PDFs in the file manager through the desktop's own call, answered by whatever
+    // this session's bus holds (run under dbus-run-session for a bus without a file manager).
+    QStringList written;
+    for (const OutputPdf& output : model.output()->outputs())
+        written << output.url;
+    DesktopPlatform fileManager;
+    printGap("reveal", watchUntilDone([&](const std::function<void()>& done) {
+                 fileManager.reveal(written, [done](bool) { done(); });
+             }));
     return 0;
 }

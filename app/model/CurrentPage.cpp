@@ -2,10 +2,6 @@
 
 namespace folvan {
 
-bool CurrentPage::discarded() const {
-    return m_values.kind == QLatin1String("discarded");
-}
-
 void CurrentPage::set(const Values& values) {
     if (values == m_values)
         return;

@@ -21,7 +21,6 @@ class CurrentPage : public QObject {
     Q_PROPERTY(bool excluded READ excluded NOTIFY changed)
     // "discarded" | "classified" | "unclassified", as the page list's kind role.
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
-    Q_PROPERTY(bool discarded READ discarded NOTIFY changed)
     Q_PROPERTY(QString fileName READ fileName NOTIFY changed)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
     Q_PROPERTY(QString zoom READ zoom NOTIFY changed)
@@ -55,7 +54,6 @@ class CurrentPage : public QObject {
     int rotation() const { return m_values.rotation; }
     bool excluded() const { return m_values.excluded; }
     QString kind() const { return m_values.kind; }
-    bool discarded() const;
     QString fileName() const { return m_values.fileName; }
     QString preview() const { return m_values.preview; }
     QString zoom() const { return m_values.zoom; }

@@ -8,8 +8,10 @@
 
 #include <FolvanCore/CorrectionLog.h>
 #include <FolvanCore/Naming.h>
+#include <FolvanCore/Plural.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QUuid>
 #include <utility>
 
@@ -43,6 +45,11 @@ OutputListModel* OutputSession::list() const {
 
 const std::vector<OutputPdf>& OutputSession::outputs() const {
     return m_outputs;
+}
+
+QString OutputSession::readyText() const {
+    return Plural::counted(static_cast<qint64>(m_outputs.size()), QStringLiteral("PDF prêt"),
+                           QStringLiteral("PDF prêts"));
 }
 
 bool OutputSession::unsavedWork() const {
@@ -126,9 +133,11 @@ void OutputSession::revealAll() {
     QStringList paths;
     for (const QString& path : m_list->paths())
         paths.append(path);
-    if (!m_root.platform().reveal(paths))
-        m_root.setError(QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez les PDF avec "
-                                       "« Enregistrer dans un dossier… »."));
+    m_root.platform().reveal(paths, [session = QPointer<OutputSession>(this)](bool shown) {
+        if (session && !shown)
+            session->m_root.setError(QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez "
+                                                    "les PDF avec « Enregistrer dans un dossier… »."));
+    });
 }
 
 } // namespace folvan

@@ -94,6 +94,9 @@ QString ReviewSession::summary() const {
 int ReviewSession::documentCount() const {
     return ReviewSummary::documentCount(pages());
 }
+QString ReviewSession::createLabel() const {
+    return ReviewSummary::createLabel(documentCount());
+}
 bool ReviewSession::canGenerate() const {
     return !m_root.busy() && ReviewSummary::readyToGenerate(pages(), m_root.vehicle());
 }

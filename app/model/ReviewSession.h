@@ -50,6 +50,8 @@ class ReviewSession : public QObject, private ReviewTarget {
     Q_PROPERTY(QStringList ownDocumentNames READ ownDocumentNames NOTIFY ownDocumentNamesChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(int documentCount READ documentCount NOTIFY documentCountChanged)
+    // "Créer le PDF", "Créer les 3 PDF", "Créer les PDF" (no document yet).
+    Q_PROPERTY(QString createLabel READ createLabel NOTIFY documentCountChanged)
     // Whether "Créer" may start: nothing runs and the pages and the name are ready.
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY canGenerateChanged)
 
@@ -70,6 +72,7 @@ class ReviewSession : public QObject, private ReviewTarget {
     QStringList ownDocumentNames() const;
     QString summary() const;
     int documentCount() const;
+    QString createLabel() const;
     bool canGenerate() const;
     const std::vector<PageState>& pages() const;
     std::shared_ptr<Dossier> dossier() const;

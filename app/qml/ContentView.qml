@@ -13,13 +13,14 @@ Item {
 
     required property AppModel appModel
     required property UpdateNotice updater
-    required property SettingsController sheetSettings
+    required property SettingsController settings
     required property Shell shell
     // The review's commands, handed to the review screen.
     required property ReviewActions reviewActions
 
     property bool dropping: false
-    property bool settings: false
+    // The settings sheet is shown: the header's "Réglages" and the menu's "Réglages…" set it.
+    property bool settingsShown: false
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,7 +69,7 @@ Item {
                     ToolTip.delay: 500
                     Accessible.name: text
                     Accessible.description: ToolTip.text
-                    onClicked: root.settings = true
+                    onClicked: root.settingsShown = true
                 }
                 Button {
                     objectName: "headerOpenButton"
@@ -196,16 +197,16 @@ Item {
         objectName: "settingsSheetLoader"
         onLoaded: (item as Sheet).open()
     }
-    onSettingsChanged: {
-        if (settings)
-            settingsLoader.setSource("SettingsSheet.qml", {"controller": root.sheetSettings})
+    onSettingsShownChanged: {
+        if (settingsShown)
+            settingsLoader.setSource("SettingsSheet.qml", {"controller": root.settings})
         else
             settingsLoader.source = ""
     }
     Connections {
         target: settingsLoader.item as Sheet
         function onClosed() {
-            root.settings = false
+            root.settingsShown = false
         }
     }
 

@@ -1,18 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Window
 import Folvan
 import Folvan as Folvan
 
-// The main window and the settings window. Closing the main window ends the application.
+// The main window. Closing it ends the application.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
 
     required property AppModel appModel
     required property UpdateNotice updater
-    required property SettingsController windowSettings
-    required property SettingsController sheetSettings
+    required property SettingsController settings
     required property Shell shell
 
     width: 1100
@@ -53,7 +51,8 @@ ApplicationWindow {
                 objectName: "settingsAction"
                 text: "Réglages…"
                 shortcut: Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+," // qmllint disable unqualified
-                onTriggered: settingsWindow.show()
+                // The same sheet as the header's "Réglages".
+                onTriggered: content.settingsShown = true
             }
             MenuSeparator {}
             Action {
@@ -115,35 +114,13 @@ ApplicationWindow {
     }
 
     ContentView {
+        id: content
         anchors.fill: parent
         focus: true
         appModel: window.appModel
         updater: window.updater
-        sheetSettings: window.sheetSettings
+        settings: window.settings
         shell: window.shell
         reviewActions: review
-    }
-
-    onClosing: settingsWindow.close()
-
-    Window {
-        id: settingsWindow
-        objectName: "settingsWindow"
-        title: "Réglages"
-        transientParent: null
-        color: "white"
-        width: 560
-        height: settingsContent.implicitHeight
-        minimumWidth: 560
-        maximumWidth: 560
-        minimumHeight: settingsContent.implicitHeight
-        maximumHeight: settingsContent.implicitHeight
-
-        SettingsView {
-            id: settingsContent
-            controller: window.windowSettings
-            closable: false
-            visible: settingsWindow.visible
-        }
     }
 }

@@ -52,6 +52,7 @@ ListView {
         required property string stateWord
         required property string detail
         required property string kind
+        required property bool excluded
         required property string thumbnail
 
         width: ListView.view.width
@@ -60,7 +61,7 @@ ListView {
         Accessible.selected: row.ListView.isCurrentItem
         Accessible.selectable: true
         implicitHeight: rowContent.implicitHeight + 6
-        color: kind === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
+        color: excluded ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
              : kind === "unclassified" ? Folvan.Palette.amberBack : "transparent"
 
         Rectangle {
@@ -120,7 +121,7 @@ ListView {
                     Layout.fillWidth: true
                     text: row.detail
                     font.pixelSize: Theme.caption
-                    color: row.kind === "discarded" ? Theme.red
+                    color: row.excluded ? Theme.red
                          : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
                     elide: Text.ElideMiddle
                 }

@@ -133,7 +133,7 @@ Item {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
                 text: root.appModel.status !== "" ? root.appModel.status
-                      : outputs.count + " PDF prêt" + (outputs.count >= 2 ? "s" : "")
+                      : root.appModel.output.readyText
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }

@@ -15,7 +15,7 @@ QtObject {
     readonly property bool reviewing: view !== null
     readonly property bool hasPage: reviewing && actions.appModel.review.hasCurrent
     readonly property CurrentPage current: actions.appModel.review.current
-    readonly property bool discarded: hasPage && current.discarded
+    readonly property bool discarded: hasPage && current.excluded
 
     signal previousPageAsked
     signal nextPageAsked

@@ -19,7 +19,7 @@ Item {
 
     readonly property CurrentPage current: root.appModel.review.current
     readonly property bool hasCurrent: root.appModel.review.hasCurrent
-    readonly property bool discarded: hasCurrent && current.discarded
+    readonly property bool discarded: hasCurrent && current.excluded
 
     function previousPage() {
         pageList.decrementCurrentIndex()
@@ -376,9 +376,7 @@ Item {
             ProminentButton {
                 objectName: "createButton"
                 enabled: root.appModel.review.canGenerate
-                text: root.appModel.review.documentCount === 1 ? "Créer le PDF"
-                      : root.appModel.review.documentCount >= 2 ? "Créer les " + root.appModel.review.documentCount + " PDF"
-                      : "Créer les PDF"
+                text: root.appModel.review.createLabel
                 ToolTip.text: root.actions.help(text, root.actions.create)
                 ToolTip.visible: hovered
                 ToolTip.delay: 500

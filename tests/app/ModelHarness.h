@@ -3,6 +3,7 @@
 // Shared by the model's test executables: one application object for the event loop, a scripted
 // desktop, and a private data folder so the real corrections log of the user is never touched.
 
+#include "app/ModelAccess.h"
 #include "model/AppModel.h"
 #include "model/ThumbnailCache.h"
 #include "platform/PlatformServices.h"
@@ -15,7 +16,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace folvan::test {
 
@@ -54,7 +57,9 @@ class ScriptedPlatform : public PlatformServices {
     QStringList folderPanels; // message, button of each folder panel
     QStringList folderStarts; // the start folder of each folder panel
     QList<QStringList> revealed;
-    bool fileManager = true; // whether a file manager answers
+    bool fileManager = true;  // whether a file manager answers
+    bool answerLater = false; // then the answer waits in `pending` until the test gives it
+    std::function<void(bool)> pending;
 
     QString choosePdf(const QString& start) override {
         ++pdfPanels;
@@ -67,9 +72,12 @@ class ScriptedPlatform : public PlatformServices {
         return folder;
     }
     QString chooseSaveJson(const QString&) override { return json; }
-    bool reveal(const QStringList& paths) override {
+    void reveal(const QStringList& paths, std::function<void(bool shown)> done) override {
         revealed.append(paths);
-        return fileManager;
+        if (answerLater)
+            pending = std::move(done);
+        else
+            done(fileManager);
     }
 };
 
@@ -88,16 +96,6 @@ struct ModelFixture {
         model->review()->setSearchableText(false);
     }
     QString dataFolder() const { return data.path(); }
-};
-
-// What the tests reach inside the rooms: a scan's records given as if it had been read, and the
-// session folder the PDFs are written into.
-struct ModelAccess {
-    static void applyScan(AppModel& model, std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
-                          QHash<int, QImage> thumbs, const QString& vehicle) {
-        model.opener()->apply(std::move(dossier), std::move(pages), std::move(thumbs), vehicle);
-    }
-    static QString session(const AppModel& model) { return model.output()->m_session; }
 };
 
 // Waits until the model's running job has been applied.

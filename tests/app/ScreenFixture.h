@@ -3,6 +3,7 @@
 // A loaded main window over a model, on the offscreen platform, for the screens' tests.
 
 #include "Shell.h"
+#include "app/ModelAccess.h"
 #include "app/automation/ItemFinder.h"
 #include "app/automation/ScriptedPanels.h"
 #include "platform/Appearance.h"

@@ -496,9 +496,23 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     model->setError({});
     platform.fileManager = false;
     model->output()->revealAll();
-    EXPECT_EQ(model->error(),
-              QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez les PDF "
-                             "avec « Enregistrer dans un dossier… »."));
+    const QString noFileManager = QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez "
+                                                 "les PDF avec « Enregistrer dans un dossier… ».");
+    EXPECT_EQ(model->error(), noFileManager);
+
+    // The file manager answers later: the window goes on meanwhile, the answer is shown when it
+    // comes, and one that comes after the model has gone changes nothing.
+    model->setError({});
+    platform.answerLater = true;
+    model->output()->revealAll();
+    EXPECT_EQ(model->error(), QString()) << "nothing is known before the answer";
+    ASSERT_TRUE(platform.pending);
+    std::exchange(platform.pending, {})(false);
+    EXPECT_EQ(model->error(), noFileManager);
+    model->output()->revealAll();
+    ASSERT_TRUE(platform.pending);
+    model.reset();
+    std::exchange(platform.pending, {})(false);
 }
 
 TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {

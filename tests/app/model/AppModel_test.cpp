@@ -99,6 +99,14 @@ TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
          "1 page conservée   ·   1 écartée",
          1,
          true},
+        // A name that every file system takes with one document but not with a longer one: "Créer"
+        // stays off rather than let generation fail.
+        {"name too long for one file name",
+         QString(120, QChar(0x00C9)), // "É", two bytes each
+         {page(0, "Kbis"), page(1, "Contrat de location")},
+         "Ce nom est trop long pour un nom de fichier. Raccourcissez-le.",
+         2,
+         false},
         {"types differing in case count once",
          "A",
          {page(0, "Facture"), page(1, "facture"), page(2, "Kbis"), page(3, "Mandat", true)},
