@@ -8,7 +8,6 @@
 
 #include <FolvanCore/CorrectionLog.h>
 #include <FolvanCore/Naming.h>
-#include <FolvanCore/Plural.h>
 
 #include <QDir>
 #include <QPointer>
@@ -45,11 +44,6 @@ OutputListModel* OutputSession::list() const {
 
 const std::vector<OutputPdf>& OutputSession::outputs() const {
     return m_outputs;
-}
-
-QString OutputSession::readyText() const {
-    return Plural::counted(static_cast<qint64>(m_outputs.size()), QStringLiteral("PDF prêt"),
-                           QStringLiteral("PDF prêts"));
 }
 
 bool OutputSession::unsavedWork() const {

@@ -26,8 +26,6 @@ class OutputSession : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Part of the model")
     Q_PROPERTY(folvan::OutputListModel* list READ list CONSTANT)
-    // "1 PDF prêt", "3 PDF prêts".
-    Q_PROPERTY(QString readyText READ readyText NOTIFY outputsChanged)
 
   public:
     explicit OutputSession(AppModel& root);
@@ -37,7 +35,6 @@ class OutputSession : public QObject {
     void setVersion(const QString& version);
     OutputListModel* list() const;
     const std::vector<OutputPdf>& outputs() const;
-    QString readyText() const;
     // Whether opening another scan would lose work: edits made since the scan was read or the set
     // was last saved, or PDFs written but not yet saved into a folder.
     bool unsavedWork() const;

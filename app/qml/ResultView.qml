@@ -133,7 +133,7 @@ Item {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
                 text: root.appModel.status !== "" ? root.appModel.status
-                      : root.appModel.output.readyText
+                      : root.appModel.output.list.readyText
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }
