@@ -19,4 +19,14 @@ std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QSt
     return names;
 }
 
+std::optional<DossierError::Code> outputProblem(const std::vector<PageState>& states,
+                                                const QString& vehicle) {
+    try {
+        planOutputs(states, vehicle);
+    } catch (const DossierError& error) {
+        return error.code();
+    }
+    return std::nullopt;
+}
+
 } // namespace folvan

@@ -21,14 +21,13 @@ void registerModule() {
 
 Shell::Shell(PlatformServices& platform, UpdateNotice& updates, const QString& logFolder,
              const QString& version, QObject* parent)
-    : QObject(parent), m_model(&platform), m_windowSettings(&platform, logFolder, version),
-      m_sheetSettings(&platform, logFolder, version), m_updates(updates),
+    : QObject(parent), m_model(&platform), m_settings(&platform, logFolder, version), m_updates(updates),
       m_engine(std::make_unique<QQmlApplicationEngine>()) {
     registerModule();
-    m_model.setVersion(version);
-    // Either settings view can turn the searchable text on or off for the review under way.
-    for (SettingsController* settings : {&m_windowSettings, &m_sheetSettings})
-        connect(settings, &SettingsController::searchableTextChanged, &m_model, &AppModel::setSearchableText);
+    m_model.output()->setVersion(version);
+    // The settings turn the searchable text on or off for the review under way.
+    connect(&m_settings, &SettingsController::searchableTextChanged, m_model.review(),
+            &ReviewSession::setSearchableText);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     addImageProviders(*m_engine, m_model);
 }
@@ -41,8 +40,7 @@ bool Shell::load() {
     m_engine->setInitialProperties({
         {QStringLiteral("appModel"), QVariant::fromValue(&m_model)},
         {QStringLiteral("updater"), QVariant::fromValue(&m_updates)},
-        {QStringLiteral("windowSettings"), QVariant::fromValue(&m_windowSettings)},
-        {QStringLiteral("sheetSettings"), QVariant::fromValue(&m_sheetSettings)},
+        {QStringLiteral("settings"), QVariant::fromValue(&m_settings)},
         {QStringLiteral("shell"), QVariant::fromValue(this)},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/Folvan/Main.qml")));
@@ -55,7 +53,7 @@ QQuickWindow* Shell::window() const {
 }
 
 void Shell::launch() {
-    m_router.install([this](const QString& path) { m_model.open(path); });
+    m_router.install([this](const QString& path) { m_model.opener()->open(path); });
     m_updates.start();
 }
 
@@ -66,7 +64,7 @@ void Shell::openFiles(const QStringList& paths) {
 void Shell::drop(const QList<QUrl>& urls) {
     const QString path = OpenFileRouter::droppedPdf(urls);
     if (!path.isEmpty())
-        m_model.open(path);
+        m_model.opener()->open(path);
 }
 
 } // namespace folvan

@@ -20,11 +20,10 @@ class PlatformServices;
 class UpdateNotice;
 
 // The application shell: builds the model and the objects the screens share, loads the main
-// window and its settings window, runs the launch hook and routes the desktop's open-file events.
+// window, runs the launch hook and routes the desktop's open-file events.
 //
 // The main window (Main.qml in the module "Folvan") gets as required properties: appModel,
-// updater (the update banner), windowSettings and sheetSettings (one settings controller for the
-// window, one for the sheet) and shell (drops).
+// updater (the update banner), settings (the settings sheet's controller) and shell (drops).
 class Shell : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,8 +39,7 @@ class Shell : public QObject {
     AppModel& model() { return m_model; }
     OpenFileRouter& router() { return m_router; }
     QQmlApplicationEngine& engine() { return *m_engine; }
-    SettingsController& windowSettings() { return m_windowSettings; }
-    SettingsController& sheetSettings() { return m_sheetSettings; }
+    SettingsController& settings() { return m_settings; }
 
     // Loads the main window; false when it could not be built.
     bool load();
@@ -58,8 +56,7 @@ class Shell : public QObject {
   private:
     AppModel m_model;
     OpenFileRouter m_router;
-    SettingsController m_windowSettings;
-    SettingsController m_sheetSettings;
+    SettingsController m_settings;
     UpdateNotice& m_updates;
     // Last, so the screens go before the objects they read.
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -13,6 +13,8 @@
 #include "model/AppModel.h"
 #include "model/ImageProviders.h"
 #include "model/PageListModel.h"
+#include "model/ThumbnailCache.h"
+#include "platform/DesktopPlatform.h"
 #include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
@@ -36,7 +38,7 @@ class NoDesktop : public PlatformServices {
     QString choosePdf(const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveJson(const QString&) override { return {}; }
-    bool reveal(const QStringList&) override { return true; }
+    void reveal(const QStringList&, std::function<void(bool shown)> done) override { done(true); }
 };
 
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between
@@ -72,16 +74,15 @@ Watch runUntilIdle(AppModel& model) {
     return watch;
 }
 
-// Runs action, then asks the provider for the image at source (an "image://preview/..." address read
-// after the action) and waits for it; gives the longest gap between two turns of the event loop,
-// the action included, and the time until the image was ready, in milliseconds.
+// The longest gap between two turns of the event loop while something runs, and the time until it
+// was done, in milliseconds.
 struct Gap {
     double longestMs = 0;
     double readyMs = 0;
 };
 
-Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
-               const std::function<QString()>& source) {
+// Runs start(done) and the event loop until done() has been called.
+Gap watchUntilDone(const std::function<void(const std::function<void()>& done)>& start) {
     QElapsedTimer wall;
     wall.start();
     QElapsedTimer tick;
@@ -94,11 +95,8 @@ Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
         tick.restart();
     });
     timer.start();
-    action();
-    const QString id = source().mid(QStringLiteral("image://preview/").size());
-    std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, {}));
     bool done = false;
-    QObject::connect(response.get(), &QQuickImageResponse::finished, [&] { done = true; });
+    start([&done] { done = true; });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
@@ -106,8 +104,21 @@ Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
     return gap;
 }
 
+// Runs action, then asks the provider for the image at source (an "image://preview/..." address read
+// after the action) and waits for it, the action included.
+Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
+               const std::function<QString()>& source) {
+    std::unique_ptr<QQuickImageResponse> response;
+    return watchUntilDone([&](const std::function<void()>& done) {
+        action();
+        const QString id = source().mid(QStringLiteral("image://preview/").size());
+        response.reset(provider.requestImageResponse(id, {}));
+        QObject::connect(response.get(), &QQuickImageResponse::finished, done);
+    });
+}
+
 void printGap(const char* what, const Gap& gap) {
-    std::printf("%s: longest main-thread gap %.1f ms, image ready after %.0f ms\n", what, gap.longestMs,
+    std::printf("%s: longest main-thread gap %.1f ms, done after %.0f ms\n", what, gap.longestMs,
                 gap.readyMs);
 }
 
@@ -126,9 +137,9 @@ int main(int argc, char** argv) {
     NoDesktop desktop;
     AppModel model(&desktop);
     int reports = 0;
-    QObject::connect(&model, &AppModel::progressTextChanged, [&] { ++reports; });
+    QObject::connect(model.opener(), &ScanOpener::progressTextChanged, [&] { ++reports; });
 
-    model.open(path);
+    model.opener()->open(path);
     const Watch open = runUntilIdle(model);
     std::printf("pages: %d  open: %.2f s  longest main-thread gap: %.1f ms  main-thread CPU: %.0f ms  "
                 "applying: %.1f ms  progress reports: %d\n",
@@ -139,50 +150,63 @@ int main(int argc, char** argv) {
     }
 
     // A turn of a named page: only its thumbnail is drawn again, on a worker.
-    for (const PageState& page : model.pages()) {
+    for (const PageState& page : model.review()->pages()) {
         if (!page.excluded && !page.type.isEmpty()) {
-            model.setSelection(page.index);
+            model.review()->setSelection(page.index);
             break;
         }
     }
     QElapsedTimer turn;
     turn.start();
-    model.rotate(90);
+    model.review()->rotate(90);
     const double rotateMs = turn.nsecsElapsed() / 1e6;
-    while (model.drawingThumbnails())
+    while (model.thumbnails().drawing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double thumbnailMs = turn.nsecsElapsed() / 1e6;
-    model.rotate(-90);
+    model.review()->rotate(-90);
     runUntilIdle(model);
 
     // The review screen's actions, each followed by the preview it shows.
     PreviewProvider previews(model.images());
+    const CurrentPage& shown = *model.review()->currentPage();
     const auto current = [&](const char* role) {
-        return [&model, role] { return model.currentMap()[role].toString(); };
+        return [&shown, role] { return shown.property(role).toString(); };
     };
-    const int other = model.pages().size() > 1 ? model.pages()[1].index : model.pages()[0].index;
-    printGap("change of page", watchImage(
-                                   previews, [&] { model.setSelection(other); }, current("preview")));
+    const int other = model.review()->pages().size() > 1 ? model.review()->pages()[1].index
+                                                         : model.review()->pages()[0].index;
+    printGap("change of page",
+             watchImage(
+                 previews, [&] { model.review()->setSelection(other); }, current("preview")));
     printGap("enlarged preview", watchImage(
                                      previews, [] {}, current("zoom")));
     printGap("turn", watchImage(
-                         previews, [&] { model.rotate(90); }, current("preview")));
+                         previews, [&] { model.review()->rotate(90); }, current("preview")));
     runUntilIdle(model); // a turned untitled page is read again
-    model.rotate(-90);
+    model.review()->rotate(-90);
     runUntilIdle(model);
-    printGap("retype",
-             watchImage(
-                 previews, [&] { model.setType(QStringLiteral("Mandat"), false); }, current("preview")));
+    printGap("retype", watchImage(
+                           previews, [&] { model.review()->setType(QStringLiteral("Mandat"), false); },
+                           current("preview")));
 
-    for (const PageState& page : model.pages()) {
+    for (const PageState& page : model.review()->pages()) {
         if (!page.excluded && page.type.isEmpty())
-            model.update(page.index, [](PageState& p) { p.type = QStringLiteral("Facture"); });
+            model.pageList()->edit(page.index, [](PageState& p) { p.type = QStringLiteral("Facture"); });
     }
-    model.generate();
+    model.output()->generate();
     const Watch generate = runUntilIdle(model);
     std::printf(
         "rotate: %.1f ms (thumbnail after %.0f ms)  generate: %.2f s (%zu PDF)  longest main-thread gap: "
         "%.1f ms\n",
-        rotateMs, thumbnailMs, generate.seconds, model.outputs().size(), generate.longestGapMs);
+        rotateMs, thumbnailMs, generate.seconds, model.output()->outputs().size(), generate.longestGapMs);
+
+    // Showing the PDFs in the file manager through the desktop's own call, answered by whatever
+    // this session's bus holds (run under dbus-run-session for a bus without a file manager).
+    QStringList written;
+    for (const OutputPdf& output : model.output()->outputs())
+        written << output.url;
+    DesktopPlatform fileManager;
+    printGap("reveal", watchUntilDone([&](const std::function<void()>& done) {
+                 fileManager.reveal(written, [done](bool) { done(); });
+             }));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/DossierError.h"
 #include "FolvanCore/Naming.h"
+#include "FolvanCore/Plural.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -47,8 +48,8 @@ QString pagesLabel(const std::vector<PageState>& pages) {
     QStringList numbers;
     for (const PageState& page : pages)
         numbers.append(QString::number(page.index + 1));
-    return (pages.size() == 1 ? QStringLiteral("Page ") : QStringLiteral("Pages ")) +
-           numbers.join(QStringLiteral(", "));
+    return Plural::form(static_cast<qint64>(pages.size()), QStringLiteral("Page"), QStringLiteral("Pages")) +
+           QLatin1Char(' ') + numbers.join(QStringLiteral(", "));
 }
 
 QString pathComponent(const QString& fileName) {

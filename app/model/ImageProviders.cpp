@@ -4,6 +4,7 @@
 
 #include <QQmlEngine>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -20,12 +21,14 @@ QImage served(QImage image, QSize* size, const QSize& requestedSize) {
     return image;
 }
 
-// An image made on a worker thread and handed to the view when it is done.
+// An image made on a worker thread and handed to the view when it is done. One the view no longer
+// wants (the user moved past it) is not drawn if its turn has not come yet; it still finishes, empty,
+// as the view expects of a cancelled response.
 class RenderedImage : public QQuickImageResponse {
   public:
     RenderedImage(QThreadPool& threads, std::function<QImage()> render, QSize requestedSize) {
         threads.start([this, render = std::move(render), requestedSize] {
-            QImage image = served(render(), nullptr, requestedSize);
+            QImage image = m_cancelled ? QImage() : served(render(), nullptr, requestedSize);
             QMetaObject::invokeMethod(
                 this,
                 [this, image = std::move(image)]() mutable {
@@ -40,8 +43,11 @@ class RenderedImage : public QQuickImageResponse {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
     }
 
+    void cancel() override { m_cancelled = true; }
+
   private:
     QImage m_image;
+    std::atomic<bool> m_cancelled = false;
 };
 
 } // namespace

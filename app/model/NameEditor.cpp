@@ -23,7 +23,7 @@ void NameEditor::setModel(AppModel* model) {
     if (model == m_model)
         return;
     m_model = model;
-    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    const std::optional<PageState> page = m_model ? m_model->review()->current() : std::nullopt;
     setName(page ? page->type : QString());
     emit modelChanged();
     emit groupCountChanged();
@@ -56,10 +56,10 @@ void NameEditor::setConfirm(bool confirm) {
 }
 
 int NameEditor::groupCount() const {
-    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    const std::optional<PageState> page = m_model ? m_model->review()->current() : std::nullopt;
     if (!page || page->type.isEmpty())
         return 1;
-    const auto& pages = m_model->pages();
+    const auto& pages = m_model->review()->pages();
     return static_cast<int>(std::count_if(pages.begin(), pages.end(), [&](const PageState& other) {
         return sameDocument(other.type, page->type);
     }));
@@ -90,16 +90,16 @@ bool NameEditor::renamesGroup() const {
 }
 
 void NameEditor::validate() {
-    const std::optional<PageState> page = m_model ? m_model->current() : std::nullopt;
+    const std::optional<PageState> page = m_model ? m_model->review()->current() : std::nullopt;
     if (!page)
         return;
     std::set<int> renamed;
-    for (const PageState& other : m_model->pages()) {
+    for (const PageState& other : m_model->review()->pages()) {
         if (other.index == page->index || (renamesGroup() && sameDocument(other.type, page->type)))
             renamed.insert(other.index);
     }
     const QString name = trimmedName();
-    for (const PageState& other : m_model->pages()) {
+    for (const PageState& other : m_model->review()->pages()) {
         if (renamed.count(other.index) || other.excluded)
             continue;
         if (sameDocument(other.type, name)) {
@@ -113,7 +113,7 @@ void NameEditor::validate() {
 void NameEditor::apply() {
     if (!m_model)
         return;
-    m_model->setType(trimmedName(), renamesGroup());
+    m_model->review()->setType(trimmedName(), renamesGroup());
     emit applied();
 }
 

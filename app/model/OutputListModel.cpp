@@ -1,5 +1,7 @@
 #include "model/OutputListModel.h"
 
+#include <FolvanCore/Plural.h>
+
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -49,6 +51,10 @@ QVariantMap OutputListModel::get(int row) const {
     for (auto it = names.begin(); it != names.end(); ++it)
         result.insert(QString::fromUtf8(it.value()), data(index(row), it.key()));
     return result;
+}
+
+QString OutputListModel::readyText() const {
+    return Plural::counted(rowCount(), QStringLiteral("PDF prêt"), QStringLiteral("PDF prêts"));
 }
 
 void OutputListModel::setOutputs(const std::vector<OutputPdf>& outputs) {

@@ -16,6 +16,8 @@ class OutputListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Part of the model")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // "1 PDF prêt", "3 PDF prêts".
+    Q_PROPERTY(QString readyText READ readyText NOTIFY countChanged)
 
   public:
     enum Role {
@@ -37,6 +39,7 @@ class OutputListModel : public QAbstractListModel {
     Q_INVOKABLE QVariantMap get(int row) const;
 
     void setOutputs(const std::vector<OutputPdf>& outputs);
+    QString readyText() const;
     // The files the first rows were saved as, in the rows' order.
     void setSaved(const std::vector<QString>& paths);
     // The file each row shows.

@@ -279,6 +279,7 @@ void PageListModel::setVehicle(const QString& vehicle) {
             emit dataChanged(at, at, changed);
         }
     }
+    emit vehicleChanged();
 }
 
 } // namespace folvan

@@ -79,12 +79,14 @@ class PageListModel : public QAbstractListModel {
     // The page's thumbnail was made again (present) or could not be (absent).
     void setThumbnail(int index, bool present);
     // The common name of the output files, which every file name shows.
+    QString vehicle() const { return m_vehicle; }
     void setVehicle(const QString& vehicle);
 
   signals:
     void countChanged();
     // The page records changed: an edit or a new scan.
     void pagesEdited();
+    void vehicleChanged();
 
   private:
     struct Revisions {

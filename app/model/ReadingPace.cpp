@@ -1,5 +1,7 @@
 #include "model/ReadingPace.h"
 
+#include <FolvanCore/Plural.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,8 +47,8 @@ QString ReadingPace::text(double seconds) {
     if (seconds < 57.5)
         return QStringLiteral("Environ %1 s restantes").arg(std::lround(seconds / 5) * 5);
     const long minutes = std::max(1L, std::lround(seconds / 60));
-    return minutes == 1 ? QStringLiteral("Environ 1 min restante")
-                        : QStringLiteral("Environ %1 min restantes").arg(minutes);
+    return QStringLiteral("Environ ") +
+           Plural::counted(minutes, QStringLiteral("min restante"), QStringLiteral("min restantes"));
 }
 
 } // namespace folvan

@@ -2,6 +2,8 @@
 
 #include <FolvanCore/DocumentType.h>
 #include <FolvanCore/Naming.h>
+#include <FolvanCore/PageOutputs.h>
+#include <FolvanCore/Plural.h>
 
 #include <QSet>
 #include <algorithm>
@@ -9,23 +11,25 @@
 namespace folvan::ReviewSummary {
 
 QString summary(const std::vector<PageState>& pages, const QString& vehicle) {
-    if (!Naming::valid(vehicle))
-        return QStringLiteral("Vérifiez le nom commun des fichiers.");
     const auto kept =
         std::count_if(pages.begin(), pages.end(), [](const PageState& p) { return !p.excluded; });
-    if (kept == 0)
+    const std::optional<DossierError::Code> problem = outputProblem(pages, vehicle);
+    if (problem == DossierError::Code::invalidName)
+        return QStringLiteral("Vérifiez le nom commun des fichiers.");
+    if (problem == DossierError::Code::unassigned && kept == 0)
         return QStringLiteral("Rétablissez au moins une page.");
-    const auto unclassified = std::count_if(
-        pages.begin(), pages.end(), [](const PageState& p) { return !p.excluded && p.type.isEmpty(); });
-    if (unclassified == 1)
-        return QStringLiteral("1 page à classer");
-    if (unclassified >= 2)
-        return QStringLiteral("%1 pages à classer").arg(unclassified);
-    const auto excluded = static_cast<qsizetype>(pages.size()) - kept;
-    const QString plural = kept >= 2 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 page%2 conservée%2   ·   %3 écartée%4")
-        .arg(QString::number(kept), plural, QString::number(excluded),
-             excluded >= 2 ? QStringLiteral("s") : QString());
+    if (problem == DossierError::Code::unassigned) {
+        const auto unclassified = std::count_if(
+            pages.begin(), pages.end(), [](const PageState& p) { return !p.excluded && p.type.isEmpty(); });
+        return Plural::counted(unclassified, QStringLiteral("page à classer"),
+                               QStringLiteral("pages à classer"));
+    }
+    if (problem)
+        return DossierError(*problem).message();
+    const auto excluded = static_cast<qint64>(pages.size()) - kept;
+    return Plural::counted(kept, QStringLiteral("page conservée"), QStringLiteral("pages conservées")) +
+           QStringLiteral("   ·   ") +
+           Plural::counted(excluded, QStringLiteral("écartée"), QStringLiteral("écartées"));
 }
 
 int documentCount(const std::vector<PageState>& pages) {
@@ -52,17 +56,15 @@ QStringList documentNames(const std::vector<PageState>& pages) {
 }
 
 bool readyToGenerate(const std::vector<PageState>& pages, const QString& vehicle) {
-    if (!Naming::valid(vehicle))
-        return false;
-    bool anyKept = false;
-    for (const PageState& page : pages) {
-        if (page.excluded)
-            continue;
-        if (page.type.isEmpty())
-            return false;
-        anyKept = true;
-    }
-    return anyKept;
+    return !outputProblem(pages, vehicle);
+}
+
+QString createLabel(int documents) {
+    if (documents == 1)
+        return QStringLiteral("Créer le PDF");
+    if (documents >= 2)
+        return QStringLiteral("Créer les %1 PDF").arg(documents);
+    return QStringLiteral("Créer les PDF");
 }
 
 QString destination(const PageState& page, const QString& fileName) {

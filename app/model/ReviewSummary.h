@@ -11,14 +11,18 @@ namespace folvan {
 // What the review screen says about the pages as a whole and about the selected one. Pure.
 namespace ReviewSummary {
 
-// The footer's line: the first thing to fix, or the count of kept and discarded pages.
+// The footer's line: the first thing to fix, in the order the output plan checks them, or the
+// count of kept and discarded pages.
 QString summary(const std::vector<PageState>& pages, const QString& vehicle);
 // The number of documents the kept pages make.
 int documentCount(const std::vector<PageState>& pages);
 // The document menu: the eleven types, then the pages' own names not among them.
 QStringList documentNames(const std::vector<PageState>& pages);
-// Whether the name is valid and every kept page, at least one, has a document.
+// Whether generation can start: the output plan takes the pages and the name (a valid name that fits
+// every file name, every kept page, at least one, with a document).
 bool readyToGenerate(const std::vector<PageState>& pages, const QString& vehicle);
+// The label of the button that creates the PDFs, for this many documents.
+QString createLabel(int documents);
 // Where the selected page goes: its file name, or why it goes nowhere yet.
 QString destination(const PageState& page, const QString& fileName);
 // The document menu's label for the selected page.

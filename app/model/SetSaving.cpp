@@ -3,6 +3,7 @@
 #include "model/ExclusiveCopy.h"
 
 #include <FolvanCore/FileWriteError.h>
+#include <FolvanCore/Plural.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,8 +40,8 @@ SetSaving::Outcome SetSaving::save(const std::vector<OutputPdf>& outputs, const 
 }
 
 QString SetSaving::savedText(int copied, const QString& folder) {
-    return QStringLiteral("%1 PDF enregistré%2 dans %3")
-        .arg(QString::number(copied), copied >= 2 ? QStringLiteral("s") : QString(), folder);
+    return Plural::counted(copied, QStringLiteral("PDF enregistré"), QStringLiteral("PDF enregistrés")) +
+           QStringLiteral(" dans ") + folder;
 }
 
 } // namespace folvan

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -37,10 +38,14 @@ QString chosen(QFileDialog& dialog) {
     return files.isEmpty() ? QString() : files.first();
 }
 
-bool showInFileManager(const QStringList& paths) {
+// Asks the file manager to show the files; `answered` gets whether it did, once it has replied or
+// the call has timed out. Never waits.
+void showInFileManager(const QStringList& paths, std::function<void(bool)> answered) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) {
+        answered(false);
+        return;
+    }
     QStringList uris;
     for (const QString& path : paths)
         uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
@@ -48,8 +53,12 @@ bool showInFileManager(const QStringList& paths) {
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, fileManagerTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, fileManagerTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         answered(!call->isError());
+                     });
 }
 
 } // namespace
@@ -81,14 +90,19 @@ QString DesktopPlatform::chooseSaveJson(const QString& proposedName) {
     return chosen(dialog);
 }
 
-bool DesktopPlatform::reveal(const QStringList& paths) {
-    if (paths.isEmpty() || showInFileManager(paths))
-        return true;
-    // Without the file manager's service, the folders are handed to the desktop's opener.
-    bool opened = false;
-    for (const QUrl& folder : parentFolders(paths))
-        opened = QDesktopServices::openUrl(folder) || opened;
-    return opened;
+void DesktopPlatform::reveal(const QStringList& paths, std::function<void(bool shown)> done) {
+    if (paths.isEmpty()) {
+        done(true);
+        return;
+    }
+    showInFileManager(paths, [paths, done = std::move(done)](bool shown) {
+        // Without the file manager's service, the folders are handed to the desktop's opener.
+        if (!shown) {
+            for (const QUrl& folder : parentFolders(paths))
+                shown = QDesktopServices::openUrl(folder) || shown;
+        }
+        done(shown);
+    });
 }
 
 QList<QUrl> DesktopPlatform::parentFolders(const QStringList& paths) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace folvan {
 
@@ -19,8 +20,9 @@ class PlatformServices {
     virtual QString chooseFolder(const QString& message, const QString& button, const QString& folder) = 0;
     // A modal save panel for a JSON file with a proposed name; empty when cancelled.
     virtual QString chooseSaveJson(const QString& proposedName) = 0;
-    // Shows the files in the desktop's file manager, selected; false when no file manager answered.
-    virtual bool reveal(const QStringList& paths) = 0;
+    // Shows the files in the desktop's file manager, selected, without waiting for it: `done` is
+    // called later on the calling thread, with false when no file manager answered.
+    virtual void reveal(const QStringList& paths, std::function<void(bool shown)> done) = 0;
 };
 
 } // namespace folvan

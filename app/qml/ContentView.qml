@@ -13,13 +13,14 @@ Item {
 
     required property AppModel appModel
     required property UpdateNotice updater
-    required property SettingsController sheetSettings
+    required property SettingsController settings
     required property Shell shell
     // The review's commands, handed to the review screen.
     required property ReviewActions reviewActions
 
     property bool dropping: false
-    property bool settings: false
+    // The settings sheet is shown: the header's "Réglages" and the menu's "Réglages…" set it.
+    property bool settingsShown: false
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,7 +69,7 @@ Item {
                     ToolTip.delay: 500
                     Accessible.name: text
                     Accessible.description: ToolTip.text
-                    onClicked: root.settings = true
+                    onClicked: root.settingsShown = true
                 }
                 Button {
                     objectName: "headerOpenButton"
@@ -80,7 +81,7 @@ Item {
                     ToolTip.delay: 500
                     Accessible.name: text
                     Accessible.description: ToolTip.text
-                    onClicked: root.appModel.choose()
+                    onClicked: root.appModel.opener.choose()
                 }
             }
         }
@@ -196,16 +197,16 @@ Item {
         objectName: "settingsSheetLoader"
         onLoaded: (item as Sheet).open()
     }
-    onSettingsChanged: {
-        if (settings)
-            settingsLoader.setSource("SettingsSheet.qml", {"controller": root.sheetSettings})
+    onSettingsShownChanged: {
+        if (settingsShown)
+            settingsLoader.setSource("SettingsSheet.qml", {"controller": root.settings})
         else
             settingsLoader.source = ""
     }
     Connections {
         target: settingsLoader.item as Sheet
         function onClosed() {
-            root.settings = false
+            root.settingsShown = false
         }
     }
 
@@ -230,10 +231,10 @@ Item {
         id: openAlert
         objectName: "openAlert"
         title: "Ouvrir un autre PDF ?"
-        message: root.appModel.openQuestion
+        message: root.appModel.opener.question
         defaultButton: cancelOpen
         // Closed by Échap or "Annuler": the review stays (a question already answered is not).
-        onClosed: root.appModel.answerOpen(false)
+        onClosed: root.appModel.opener.answer(false)
 
         Button {
             id: cancelOpen
@@ -246,7 +247,7 @@ Item {
             text: "Ouvrir"
             palette.buttonText: Theme.red
             onClicked: {
-                root.appModel.answerOpen(true)
+                root.appModel.opener.answer(true)
                 openAlert.close()
             }
         }
@@ -258,8 +259,11 @@ Item {
             if (root.appModel.hasError)
                 errorAlert.open()
         }
-        function onOpenQuestionChanged() {
-            if (root.appModel.openQuestion !== "")
+    }
+    Connections {
+        target: root.appModel.opener
+        function onQuestionChanged() {
+            if (root.appModel.opener.question !== "")
                 openAlert.open()
         }
     }

@@ -16,7 +16,7 @@ Item {
     Shortcut {
         sequence: StandardKey.Cancel // qmllint disable unqualified
         enabled: root.reading
-        onActivated: root.appModel.cancelReading()
+        onActivated: root.appModel.opener.cancel()
     }
 
     ColumnLayout {
@@ -34,7 +34,7 @@ Item {
         Label {
             objectName: "homeSubtitle"
             Layout.alignment: Qt.AlignHCenter
-            text: root.reading ? root.appModel.progressText : "Glissez le scan du véhicule dans cette fenêtre."
+            text: root.reading ? root.appModel.opener.progressText : "Glissez le scan du véhicule dans cette fenêtre."
             font.pixelSize: Theme.body
             color: Theme.secondaryText
         }
@@ -42,7 +42,7 @@ Item {
             objectName: "timeLeft"
             Layout.alignment: Qt.AlignHCenter
             visible: root.reading
-            text: root.appModel.timeLeft
+            text: root.appModel.opener.timeLeft
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
         }
@@ -53,7 +53,7 @@ Item {
             large: true
             text: "Choisir un PDF…"
             focus: !root.reading
-            onClicked: root.appModel.choose()
+            onClicked: root.appModel.opener.choose()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
         }
@@ -64,16 +64,16 @@ Item {
             visible: root.reading
             from: 0
             to: 1
-            value: root.appModel.progress
+            value: root.appModel.opener.progress
             Accessible.name: "Lecture du dossier"
-            Accessible.description: root.appModel.progressText
+            Accessible.description: root.appModel.opener.progressText
         }
         Button {
             objectName: "cancelReadingButton"
             Layout.alignment: Qt.AlignHCenter
             visible: root.reading
             text: "Annuler"
-            onClicked: root.appModel.cancelReading()
+            onClicked: root.appModel.opener.cancel()
         }
     }
 }

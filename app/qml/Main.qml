@@ -1,18 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Window
 import Folvan
 import Folvan as Folvan
 
-// The main window and the settings window. Closing the main window ends the application.
+// The main window. Closing it ends the application.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
 
     required property AppModel appModel
     required property UpdateNotice updater
-    required property SettingsController windowSettings
-    required property SettingsController sheetSettings
+    required property SettingsController settings
     required property Shell shell
 
     width: 1100
@@ -36,7 +34,7 @@ ApplicationWindow {
                 objectName: "openAction"
                 text: "Ouvrir un PDF…"
                 shortcut: StandardKey.Open // qmllint disable unqualified
-                onTriggered: window.appModel.choose()
+                onTriggered: window.appModel.opener.choose()
             }
             MenuRow {
                 action: review.create
@@ -46,14 +44,15 @@ ApplicationWindow {
                 text: "Enregistrer dans un dossier…"
                 shortcut: StandardKey.Save // qmllint disable unqualified
                 enabled: window.appModel.stage === AppModel.Result && !window.appModel.busy
-                onTriggered: window.appModel.saveAll()
+                onTriggered: window.appModel.output.saveAll()
             }
             MenuSeparator {}
             Action {
                 objectName: "settingsAction"
                 text: "Réglages…"
                 shortcut: Qt.platform.os === "osx" ? StandardKey.Preferences : "Ctrl+," // qmllint disable unqualified
-                onTriggered: settingsWindow.show()
+                // The same sheet as the header's "Réglages".
+                onTriggered: content.settingsShown = true
             }
             MenuSeparator {}
             Action {
@@ -70,17 +69,17 @@ ApplicationWindow {
             readonly property bool reviewing: window.appModel.stage === AppModel.Review
             Action {
                 objectName: "undoAction"
-                text: window.appModel.history.undoText
+                text: window.appModel.review.history.undoText
                 shortcut: StandardKey.Undo // qmllint disable unqualified
-                enabled: editMenu.reviewing && window.appModel.history.canUndo
-                onTriggered: window.appModel.history.undo()
+                enabled: editMenu.reviewing && window.appModel.review.history.canUndo
+                onTriggered: window.appModel.review.history.undo()
             }
             Action {
                 objectName: "redoAction"
-                text: window.appModel.history.redoText
+                text: window.appModel.review.history.redoText
                 shortcut: "Ctrl+Shift+Z"
-                enabled: editMenu.reviewing && window.appModel.history.canRedo
-                onTriggered: window.appModel.history.redo()
+                enabled: editMenu.reviewing && window.appModel.review.history.canRedo
+                onTriggered: window.appModel.review.history.redo()
             }
         }
         FittedMenu {
@@ -115,35 +114,13 @@ ApplicationWindow {
     }
 
     ContentView {
+        id: content
         anchors.fill: parent
         focus: true
         appModel: window.appModel
         updater: window.updater
-        sheetSettings: window.sheetSettings
+        settings: window.settings
         shell: window.shell
         reviewActions: review
-    }
-
-    onClosing: settingsWindow.close()
-
-    Window {
-        id: settingsWindow
-        objectName: "settingsWindow"
-        title: "Réglages"
-        transientParent: null
-        color: "white"
-        width: 560
-        height: settingsContent.implicitHeight
-        minimumWidth: 560
-        maximumWidth: 560
-        minimumHeight: settingsContent.implicitHeight
-        maximumHeight: settingsContent.implicitHeight
-
-        SettingsView {
-            id: settingsContent
-            controller: window.windowSettings
-            closable: false
-            visible: settingsWindow.visible
-        }
     }
 }

@@ -13,7 +13,7 @@ ListView {
     required property AppModel appModel
 
     clip: true
-    model: list.appModel.pageList
+    model: list.appModel.review.pageList
     keyNavigationEnabled: true
     activeFocusOnTab: true
     boundsBehavior: Flickable.StopAtBounds
@@ -24,7 +24,7 @@ ListView {
 
     // Rows follow the model's order of pages; the selection is a page index.
     function follow() {
-        const row = list.appModel.pageList.rowOf(list.appModel.selection)
+        const row = list.appModel.review.pageList.rowOf(list.appModel.review.selection)
         if (row !== currentIndex)
             currentIndex = row
     }
@@ -32,12 +32,12 @@ ListView {
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
-        const page = list.appModel.pageList.pageAt(currentIndex)
-        if (page >= 0 && page !== list.appModel.selection)
-            list.appModel.selection = page
+        const page = list.appModel.review.pageList.pageAt(currentIndex)
+        if (page >= 0 && page !== list.appModel.review.selection)
+            list.appModel.review.selection = page
     }
     Connections {
-        target: list.appModel
+        target: list.appModel.review
         function onSelectionChanged() {
             list.follow()
         }
@@ -52,6 +52,7 @@ ListView {
         required property string stateWord
         required property string detail
         required property string kind
+        required property bool excluded
         required property string thumbnail
 
         width: ListView.view.width
@@ -60,7 +61,7 @@ ListView {
         Accessible.selected: row.ListView.isCurrentItem
         Accessible.selectable: true
         implicitHeight: rowContent.implicitHeight + 6
-        color: kind === "discarded" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
+        color: excluded ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.08)
              : kind === "unclassified" ? Folvan.Palette.amberBack : "transparent"
 
         Rectangle {
@@ -120,7 +121,7 @@ ListView {
                     Layout.fillWidth: true
                     text: row.detail
                     font.pixelSize: Theme.caption
-                    color: row.kind === "discarded" ? Theme.red
+                    color: row.excluded ? Theme.red
                          : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
                     elide: Text.ElideMiddle
                 }

@@ -46,7 +46,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                model: root.appModel.outputList
+                model: root.appModel.output.list
                 focus: true
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
@@ -133,7 +133,7 @@ Item {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
                 text: root.appModel.status !== "" ? root.appModel.status
-                      : outputs.count + " PDF prêt" + (outputs.count >= 2 ? "s" : "")
+                      : root.appModel.output.list.readyText
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }
@@ -145,7 +145,7 @@ Item {
             Button {
                 objectName: "revealButton"
                 text: "Afficher dans le gestionnaire de fichiers"
-                onClicked: root.appModel.revealAll()
+                onClicked: root.appModel.output.revealAll()
             }
             ProminentButton {
                 objectName: "saveAllButton"
@@ -156,7 +156,7 @@ Item {
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: root.appModel.saveAll()
+                onClicked: root.appModel.output.saveAll()
             }
         }
     }

@@ -13,9 +13,9 @@ QtObject {
     required property AppModel appModel
     property Item view: null
     readonly property bool reviewing: view !== null
-    readonly property bool hasPage: reviewing && actions.appModel.hasCurrent
-    readonly property var current: actions.appModel.current
-    readonly property bool discarded: hasPage && current.kind === "discarded"
+    readonly property bool hasPage: reviewing && actions.appModel.review.hasCurrent
+    readonly property CurrentPage current: actions.appModel.review.current
+    readonly property bool discarded: hasPage && current.excluded
 
     signal previousPageAsked
     signal nextPageAsked
@@ -48,21 +48,21 @@ QtObject {
         text: "Tourner à gauche"
         shortcut: "Ctrl+L"
         enabled: actions.hasPage && !actions.appModel.busy
-        onTriggered: actions.appModel.rotate(-90)
+        onTriggered: actions.appModel.review.rotate(-90)
     }
     readonly property Action turnRight: Action {
         objectName: "turnRightAction"
         text: "Tourner à droite"
         shortcut: "Ctrl+R"
         enabled: actions.hasPage && !actions.appModel.busy
-        onTriggered: actions.appModel.rotate(90)
+        onTriggered: actions.appModel.review.rotate(90)
     }
     readonly property Action toggleExcluded: Action {
         objectName: "toggleExcludedAction"
         text: actions.discarded ? "Rétablir la page" : "Écarter la page"
         shortcut: "Del"
         enabled: actions.hasPage
-        onTriggered: actions.appModel.toggleExcluded()
+        onTriggered: actions.appModel.review.toggleExcluded()
     }
     readonly property Action documentMenu: Action {
         objectName: "documentMenuAction"
@@ -89,7 +89,7 @@ QtObject {
         objectName: "createAction"
         text: "Créer les PDF"
         shortcut: "Ctrl+Return"
-        enabled: actions.reviewing && actions.appModel.canGenerate
-        onTriggered: actions.appModel.generate()
+        enabled: actions.reviewing && actions.appModel.review.canGenerate
+        onTriggered: actions.appModel.output.generate()
     }
 }

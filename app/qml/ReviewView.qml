@@ -17,9 +17,9 @@ Item {
     property bool naming: false
     property bool zoom: false
 
-    readonly property var current: root.appModel.current
-    readonly property bool hasCurrent: root.appModel.hasCurrent
-    readonly property bool discarded: hasCurrent && current.kind === "discarded"
+    readonly property CurrentPage current: root.appModel.review.current
+    readonly property bool hasCurrent: root.appModel.review.hasCurrent
+    readonly property bool discarded: hasCurrent && current.excluded
 
     function previousPage() {
         pageList.decrementCurrentIndex()
@@ -34,14 +34,14 @@ Item {
         documentMenu.currentIndex = documentMenu.markedIndex()
     }
     function isCurrentType(name) {
-        return root.hasCurrent && root.appModel.sameDocument(root.current.type, name)
+        return root.hasCurrent && root.appModel.review.sameDocument(root.current.type, name)
     }
     // A document name's entry of the document menu: ticked on the current page's document,
     // it gives the page that document.
     function documentEntry(object) {
         const entry = object as MenuRow
         entry.marked = Qt.binding(() => root.isCurrentType(entry.text))
-        entry.triggered.connect(() => root.appModel.setType(entry.text, false))
+        entry.triggered.connect(() => root.appModel.review.setType(entry.text, false))
         return entry
     }
     function rename() {
@@ -123,7 +123,7 @@ Item {
                 }
                 Label {
                     objectName: "sourceLine"
-                    text: "Source · " + root.appModel.sourceName
+                    text: "Source · " + root.appModel.opener.sourceName
                     font.pixelSize: Theme.caption
                     color: Theme.secondaryText
                 }
@@ -300,7 +300,7 @@ Item {
                                 // The document types, a separator, the other names already given,
                                 // a separator and the name sheet; the current page's document ticked.
                                 Instantiator {
-                                    model: root.appModel.documentTypes
+                                    model: root.appModel.review.documentTypes
                                     delegate: MenuRow {
                                         objectName: "documentMenuItem"
                                         required property string modelData
@@ -311,19 +311,19 @@ Item {
                                 }
                                 MenuSeparator {
                                     objectName: "ownNamesSeparator"
-                                    visible: root.appModel.ownDocumentNames.length > 0
+                                    visible: root.appModel.review.ownDocumentNames.length > 0
                                     height: visible ? implicitHeight : 0
                                 }
                                 Instantiator {
                                     id: ownNames
-                                    model: root.appModel.ownDocumentNames
+                                    model: root.appModel.review.ownDocumentNames
                                     delegate: MenuRow {
                                         objectName: "documentMenuItem"
                                         required property string modelData
                                         text: modelData
                                     }
                                     onObjectAdded: (index, object) => documentMenu.insertItem(
-                                                       root.appModel.documentTypes.length + 1 + index,
+                                                       root.appModel.review.documentTypes.length + 1 + index,
                                                        root.documentEntry(object))
                                     onObjectRemoved: (index, object) => documentMenu.removeItem(object)
                                 }
@@ -369,22 +369,20 @@ Item {
                 objectName: "footerText"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                text: root.appModel.status !== "" ? root.appModel.status : root.appModel.summary
+                text: root.appModel.status !== "" ? root.appModel.status : root.appModel.review.summary
                 font.pixelSize: Theme.body
                 color: Theme.secondaryText
             }
             ProminentButton {
                 objectName: "createButton"
-                enabled: root.appModel.canGenerate
-                text: root.appModel.documentCount === 1 ? "Créer le PDF"
-                      : root.appModel.documentCount >= 2 ? "Créer les " + root.appModel.documentCount + " PDF"
-                      : "Créer les PDF"
+                enabled: root.appModel.review.canGenerate
+                text: root.appModel.review.createLabel
                 ToolTip.text: root.actions.help(text, root.actions.create)
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: root.appModel.generate()
+                onClicked: root.appModel.output.generate()
             }
         }
     }

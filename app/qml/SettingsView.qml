@@ -5,8 +5,7 @@ import Folvan
 import Folvan as Folvan
 
 // The settings: whether the written PDFs carry their text; the count of logged corrections, what
-// the log is for, export and clearing. In the settings window (closable false) and as the sheet of
-// "Réglages" (closable true).
+// the log is for, export and clearing. Shown in the settings sheet (closable, with "Fermer").
 Item {
     id: root
     objectName: "settingsView"

@@ -172,13 +172,12 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
               (byPage.value(1).value("detecte").toObject().value("rotation").toInt() + 90) % 360);
     EXPECT_TRUE(byPage.value(2).value("corrige").toObject().value("ecartee").toBool());
 
-    // The home screen and the settings window, on a second launch without a file.
+    // The home screen and the settings sheet, on a second launch without a file.
     if (!shots.isEmpty()) {
         QJsonArray home;
         home << step("sleep", 500) << step("screenshot", shot("home.png")) << step("key", "Ctrl+,")
-             << QJsonObject{{"waitItem", "countLine"}, {"window", "settingsWindow"}} << step("sleep", 500)
-             << QJsonObject{{"screenshot", shot("settings.png")}, {"window", "settingsWindow"}}
-             << step("quit", true);
+             << QJsonObject{{"waitItem", "countLine"}} << step("sleep", 500)
+             << step("screenshot", shot("settings.png")) << step("quit", true);
         const FolvanRun second = runFolvan({}, {{"steps", home}}, dataHome, scratch.path());
         EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     }

@@ -3,7 +3,9 @@
 // Shared by the model's test executables: one application object for the event loop, a scripted
 // desktop, and a private data folder so the real corrections log of the user is never touched.
 
+#include "app/ModelAccess.h"
 #include "model/AppModel.h"
+#include "model/ThumbnailCache.h"
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
@@ -14,7 +16,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace folvan::test {
 
@@ -53,7 +57,9 @@ class ScriptedPlatform : public PlatformServices {
     QStringList folderPanels; // message, button of each folder panel
     QStringList folderStarts; // the start folder of each folder panel
     QList<QStringList> revealed;
-    bool fileManager = true; // whether a file manager answers
+    bool fileManager = true;  // whether a file manager answers
+    bool answerLater = false; // then the answer waits in `pending` until the test gives it
+    std::function<void(bool)> pending;
 
     QString choosePdf(const QString& start) override {
         ++pdfPanels;
@@ -66,9 +72,12 @@ class ScriptedPlatform : public PlatformServices {
         return folder;
     }
     QString chooseSaveJson(const QString&) override { return json; }
-    bool reveal(const QStringList& paths) override {
+    void reveal(const QStringList& paths, std::function<void(bool shown)> done) override {
         revealed.append(paths);
-        return fileManager;
+        if (answerLater)
+            pending = std::move(done);
+        else
+            done(fileManager);
     }
 };
 
@@ -84,7 +93,7 @@ struct ModelFixture {
         model = std::make_unique<AppModel>(&platform);
         // Reading every page's words in the background would only slow these tests; the tests of
         // the searchable text turn it on.
-        model->setSearchableText(false);
+        model->review()->setSearchableText(false);
     }
     QString dataFolder() const { return data.path(); }
 };
@@ -104,9 +113,9 @@ inline bool waitUntilIdle(AppModel& model, int timeoutMs = 60000) {
 // Waits until the thumbnails drawn again after turns are in the model.
 inline bool waitForThumbnails(AppModel& model, int timeoutMs = 60000) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (model.drawingThumbnails() && !deadline.hasExpired())
+    while (model.thumbnails().drawing() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !model.drawingThumbnails();
+    return !model.thumbnails().drawing();
 }
 
 } // namespace folvan::test

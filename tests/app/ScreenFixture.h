@@ -3,6 +3,7 @@
 // A loaded main window over a model, on the offscreen platform, for the screens' tests.
 
 #include "Shell.h"
+#include "app/ModelAccess.h"
 #include "app/automation/ItemFinder.h"
 #include "app/automation/ScriptedPanels.h"
 #include "platform/Appearance.h"
@@ -74,7 +75,7 @@ class ScreenFixture : public ::testing::Test {
         panels = std::make_unique<ScriptedPanels>(answers());
         shell = std::make_unique<Shell>(*panels, updater, logDir.path(), QStringLiteral("1.2.3"));
         // The screens' tests need no words read in the background.
-        shell->model().setSearchableText(false);
+        shell->model().review()->setSearchableText(false);
         ASSERT_TRUE(shell->load());
         window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));

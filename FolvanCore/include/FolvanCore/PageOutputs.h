@@ -1,8 +1,10 @@
 #pragma once
 
+#include "FolvanCore/DossierError.h"
 #include "FolvanCore/PageState.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace folvan {
@@ -10,5 +12,9 @@ namespace folvan {
 // The file name that generation with this vehicle name gives each record, in the records' order:
 // "" for an excluded page. Throws DossierError (invalidName, then unassigned) as generation does.
 std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QString& vehicle);
+
+// What keeps generation with this vehicle name from starting, as generation would throw it
+// (invalidName, unassigned, then nameTooLong); none when it can start.
+std::optional<DossierError::Code> outputProblem(const std::vector<PageState>& states, const QString& vehicle);
 
 } // namespace folvan

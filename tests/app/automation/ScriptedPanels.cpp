@@ -18,9 +18,9 @@ QString ScriptedPanels::chooseSaveJson(const QString&) {
     return m_answers.value(QStringLiteral("json")).toString();
 }
 
-bool ScriptedPanels::reveal(const QStringList& paths) {
+void ScriptedPanels::reveal(const QStringList& paths, std::function<void(bool shown)> done) {
     m_revealed << paths;
-    return true;
+    done(true);
 }
 
 } // namespace folvan

@@ -17,7 +17,7 @@ class ScriptedPanels : public PlatformServices {
     QString choosePdf(const QString& folder) override;
     QString chooseFolder(const QString& message, const QString& button, const QString& folder) override;
     QString chooseSaveJson(const QString& proposedName) override;
-    bool reveal(const QStringList& paths) override;
+    void reveal(const QStringList& paths, std::function<void(bool shown)> done) override;
 
     QStringList revealed() const { return m_revealed; }
 

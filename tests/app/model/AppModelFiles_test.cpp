@@ -44,10 +44,11 @@ class AppModelFilesTest : public ::testing::Test, public test::ModelFixture {
             folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
     }
     void loadPlain(std::vector<PageState> pages) {
-        model->applyScan(std::make_shared<Dossier>(plainScan()), std::move(pages), {}, "TRACTEUR 12");
+        test::ModelAccess::applyScan(*model, std::make_shared<Dossier>(plainScan()), std::move(pages), {},
+                                     "TRACTEUR 12");
     }
     const PageState& record(int index) const {
-        for (const PageState& p : model->pages()) {
+        for (const PageState& p : model->review()->pages()) {
             if (p.index == index)
                 return p;
         }
@@ -58,11 +59,11 @@ class AppModelFilesTest : public ::testing::Test, public test::ModelFixture {
 
 TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) {
     loadPlain({page(0, "Kbis"), page(1, "Facture"), page(2, "Mandat")});
-    model->setSelection(1);
-    QSignalSpy thumbs(model.get(), &AppModel::thumbsChanged);
+    model->review()->setSelection(1);
+    QSignalSpy thumbs(&model->thumbnails(), &ThumbnailCache::changed);
     QSignalSpy rows(model->pageList(), &QAbstractItemModel::dataChanged);
 
-    model->rotate(-90);
+    model->review()->rotate(-90);
     EXPECT_EQ(record(1).rotation, 270);
     EXPECT_EQ(model->pageList()->get(1)["thumbnail"].toString(), QString())
         << "no thumbnail while it is drawn on a worker";
@@ -70,9 +71,9 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
     ASSERT_FALSE(thumbs.isEmpty());
     for (const QList<QVariant>& change : thumbs)
         EXPECT_EQ(change[0].toInt(), 1);
-    ASSERT_TRUE(model->thumbs().contains(1));
-    EXPECT_FALSE(model->thumbs().contains(0));
-    const QImage turned = model->thumbs().value(1);
+    ASSERT_TRUE(model->thumbnails().images().contains(1));
+    EXPECT_FALSE(model->thumbnails().images().contains(0));
+    const QImage turned = model->thumbnails().images().value(1);
     EXPECT_EQ(turned.width(), 240) << "a portrait page turned a quarter lies on its long side";
     EXPECT_LT(turned.height(), 240);
     for (const QList<QVariant>& change : rows)
@@ -80,17 +81,17 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
     const QString source = model->pageList()->get(1)["thumbnail"].toString();
     EXPECT_TRUE(source.startsWith("image://thumbs/1/")) << source.toStdString();
 
-    model->rotate(90);
+    model->review()->rotate(90);
     EXPECT_EQ(record(1).rotation, 0);
     ASSERT_TRUE(test::waitForThumbnails(*model));
     EXPECT_NE(model->pageList()->get(1)["thumbnail"].toString(), source)
         << "a new revision for the new image";
-    EXPECT_EQ(model->thumbs().value(1).height(), 240);
+    EXPECT_EQ(model->thumbnails().images().value(1).height(), 240);
     for (int turn = 0; turn < 4; ++turn)
-        model->rotate(90);
+        model->review()->rotate(90);
     EXPECT_EQ(record(1).rotation, 0);
-    model->rotate(270);
-    model->rotate(90);
+    model->review()->rotate(270);
+    model->review()->rotate(90);
     EXPECT_EQ(record(1).rotation, 0) << "270 + 90 wraps to 0";
     EXPECT_FALSE(model->busy()) << "a named page is not read again";
     EXPECT_EQ(model->status(), QString());
@@ -99,47 +100,48 @@ TEST_F(AppModelFilesTest, TurningReducesTheRotationAndRendersOnlyThatThumbnail) 
 TEST_F(AppModelFilesTest, ThumbnailOfAnEarlierTurnNeverShows) {
     const auto dossier = std::make_shared<Dossier>(plainScan());
     const QImage upright = dossier->image(page(1, "Facture"), thumbnailEdge);
-    model->applyScan(dossier, {page(0, "Kbis"), page(1, "Facture")}, {{1, upright}}, "A");
-    model->setSelection(1);
+    test::ModelAccess::applyScan(*model, dossier, {page(0, "Kbis"), page(1, "Facture")}, {{1, upright}}, "A");
+    model->review()->setSelection(1);
     QList<QSize> shown;
-    QObject::connect(model.get(), &AppModel::thumbsChanged, [&](int index) {
-        if (index == 1 && model->thumbs().contains(1))
-            shown << model->thumbs().value(1).size();
+    QObject::connect(&model->thumbnails(), &ThumbnailCache::changed, [&](int index) {
+        if (index == 1 && model->thumbnails().images().contains(1))
+            shown << model->thumbnails().images().value(1).size();
     });
 
     // Turned twice before the first thumbnail is drawn: only the upside-down one is shown.
-    model->rotate(90);
-    model->rotate(90);
+    model->review()->rotate(90);
+    model->review()->rotate(90);
     ASSERT_TRUE(test::waitForThumbnails(*model));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].height(), 240) << "upside down, the page stands as it did";
 
     // Undone: the thumbnail kept with the edit is back at once, and a late drawing never replaces it.
-    model->history()->undo();
-    model->history()->undo();
+    model->review()->history()->undo();
+    model->review()->history()->undo();
     EXPECT_EQ(record(1).rotation, 0);
-    EXPECT_FALSE(model->drawingThumbnails());
-    ASSERT_TRUE(model->thumbs().contains(1));
-    EXPECT_EQ(model->thumbs().value(1), upright);
+    EXPECT_FALSE(model->thumbnails().drawing());
+    ASSERT_TRUE(model->thumbnails().images().contains(1));
+    EXPECT_EQ(model->thumbnails().images().value(1), upright);
 
     // A new scan drops the drawings of the last one.
-    model->rotate(90);
+    model->review()->rotate(90);
     loadPlain({page(0, "Kbis"), page(1, "Facture")});
-    EXPECT_FALSE(model->drawingThumbnails());
+    EXPECT_FALSE(model->thumbnails().drawing());
 }
 
 TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
     loadPlain({page(0, "Kbis"), page(1, "Facture")});
-    model->rotate(90);
+    model->review()->rotate(90);
     ASSERT_TRUE(test::waitForThumbnails(*model));
     ThumbnailProvider thumbs(model->images());
     PreviewProvider previews(model->images());
     QSize size;
     const QString id =
         model->pageList()->get(0)["thumbnail"].toString().mid(QStringLiteral("image://thumbs/").size());
-    EXPECT_EQ(thumbs.requestImage(id, &size, {}).size(), QSize(240, model->thumbs().value(0).height()));
+    EXPECT_EQ(thumbs.requestImage(id, &size, {}).size(),
+              QSize(240, model->thumbnails().images().value(0).height()));
 
-    const QString preview = model->currentMap()["preview"].toString();
+    const QString preview = model->review()->currentPage()->preview();
     ASSERT_TRUE(preview.startsWith("image://preview/0/1050/")) << preview.toStdString();
     const QImage image = test::awaitImage(previews, preview.mid(QStringLiteral("image://preview/").size()));
     EXPECT_EQ(image.width(), 1050) << "rendered turned, at the long edge of the id";
@@ -148,18 +150,19 @@ TEST_F(AppModelFilesTest, ThumbnailProviderServesTheTurnedPage) {
 
 TEST_F(AppModelFilesTest, PageThatCannotBeRenderedLosesItsThumbnailButTurns) {
     QImage thumb(10, 10, QImage::Format_RGB32);
-    model->applyScan(std::make_shared<Dossier>(plainScan()), {page(9, "Kbis")}, {{9, thumb}}, "A");
+    test::ModelAccess::applyScan(*model, std::make_shared<Dossier>(plainScan()), {page(9, "Kbis")},
+                                 {{9, thumb}}, "A");
     ASSERT_TRUE(model->pageList()->get(0)["hasThumbnail"].toBool());
-    model->rotate(90);
+    model->review()->rotate(90);
     EXPECT_EQ(record(9).rotation, 90);
     ASSERT_TRUE(test::waitForThumbnails(*model));
-    EXPECT_FALSE(model->thumbs().contains(9));
+    EXPECT_FALSE(model->thumbnails().images().contains(9));
     EXPECT_EQ(model->pageList()->get(0)["thumbnail"].toString(), QString());
 }
 
 TEST_F(AppModelFilesTest, TurningAnExcludedPageReadsNoTitle) {
     loadPlain({page(0, "", true)});
-    model->rotate(90);
+    model->review()->rotate(90);
     EXPECT_EQ(record(0).rotation, 90);
     EXPECT_FALSE(model->busy());
     EXPECT_EQ(model->status(), QString());
@@ -168,19 +171,19 @@ TEST_F(AppModelFilesTest, TurningAnExcludedPageReadsNoTitle) {
 TEST_F(AppModelFilesTest, TurningAnUnnamedPageReadsItsTitleWhileBusy) {
     loadPlain({page(0, ""), page(1, "Facture")});
     QSignalSpy status(model.get(), &AppModel::statusChanged);
-    model->rotate(90);
+    model->review()->rotate(90);
     EXPECT_TRUE(model->busy());
     EXPECT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
-    EXPECT_FALSE(model->canGenerate());
+    EXPECT_FALSE(model->review()->canGenerate());
 
     // Dropped while the title is read: turning, opening.
-    model->rotate(90);
-    model->open(files.filePath("other.pdf"));
+    model->review()->rotate(90);
+    model->opener()->open(files.filePath("other.pdf"));
     EXPECT_EQ(record(0).rotation, 90);
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
     // Allowed: naming and discarding.
-    model->toggleExcluded();
-    model->toggleExcluded();
+    model->review()->toggleExcluded();
+    model->review()->toggleExcluded();
 
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->status(), QString());
@@ -194,7 +197,7 @@ TEST_F(AppModelFilesTest, MissingRecognitionModelIsReportedWhenOpening) {
     const QTemporaryDir noModels;
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     qputenv("TESSDATA_PREFIX", noModels.path().toUtf8());
-    model->open(plainScan());
+    model->opener()->open(plainScan());
     const bool idle = test::waitUntilIdle(*model);
     if (saved.isNull())
         qunsetenv("TESSDATA_PREFIX");
@@ -203,7 +206,7 @@ TEST_F(AppModelFilesTest, MissingRecognitionModelIsReportedWhenOpening) {
     ASSERT_TRUE(idle);
     EXPECT_EQ(model->error(), QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
-    EXPECT_EQ(model->pages().size(), 1u);
+    EXPECT_EQ(model->review()->pages().size(), 1u);
 }
 
 // A scan whose pages are sample documents scanned a quarter turn clockwise: each reads upright
@@ -224,7 +227,8 @@ TEST_F(AppModelFilesTest, TitleOfATurnedPageNamesItUnlessTheUserDid) {
     const QString path = turnedDocuments(files.path(), {DocumentType::facture, DocumentType::carteGrise});
     auto dossier = std::make_shared<Dossier>(path);
     auto turnedPage = [](int index) { return PageState(index, "", false, false, 180, 0); };
-    model->applyScan(dossier, {turnedPage(0), turnedPage(1), page(5, "Facture")}, {}, "A");
+    test::ModelAccess::applyScan(*model, dossier, {turnedPage(0), turnedPage(1), page(5, "Facture")}, {},
+                                 "A");
 
     struct Case {
         int index;
@@ -234,8 +238,8 @@ TEST_F(AppModelFilesTest, TitleOfATurnedPageNamesItUnlessTheUserDid) {
     const Case cases[] = {{0, "Facture (2)", false}, {1, DocumentType::carteGrise, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type.toStdString());
-        model->setSelection(c.index);
-        model->rotate(90);
+        model->review()->setSelection(c.index);
+        model->review()->rotate(90);
         EXPECT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
         ASSERT_TRUE(test::waitUntilIdle(*model));
         EXPECT_EQ(record(c.index).rotation, 270);
@@ -245,14 +249,14 @@ TEST_F(AppModelFilesTest, TitleOfATurnedPageNamesItUnlessTheUserDid) {
     }
 
     // Named by the user while the title was read: the user's name stays.
-    model->update(0, [](PageState& p) {
+    model->pageList()->edit(0, [](PageState& p) {
         p.type.clear();
         p.rotation = 180;
     });
-    model->setSelection(0);
-    model->rotate(90);
+    model->review()->setSelection(0);
+    model->review()->rotate(90);
     ASSERT_TRUE(model->busy());
-    model->setType("Devis", false);
+    model->review()->setType("Devis", false);
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(record(0).type, QStringLiteral("Devis"));
 }
@@ -260,12 +264,12 @@ TEST_F(AppModelFilesTest, TitleOfATurnedPageNamesItUnlessTheUserDid) {
 TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     // A previous generation and save, so that opening from the result screen can be checked.
     loadPlain({page(0, "Kbis")});
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_EQ(model->stage(), AppModel::Stage::Result);
-    ASSERT_EQ(model->outputs().size(), 1u);
+    ASSERT_EQ(model->output()->outputs().size(), 1u);
     // The run's folder and what it holds are the user's alone.
-    const QString written = model->outputs().front().url;
+    const QString written = model->output()->outputs().front().url;
     constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     for (const QString& path :
@@ -274,7 +278,7 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     model->setError("");
     const QTemporaryDir saved;
     platform.folder = saved.path();
-    model->saveAll();
+    model->output()->saveAll();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_TRUE(model->status().startsWith("1 PDF enregistré dans "));
     const QString statusBefore = model->status();
@@ -284,12 +288,12 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
                                    folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(4)));
     std::vector<std::pair<double, QString>> reports;
     QStringList timesLeft;
-    QObject::connect(model.get(), &AppModel::progressTextChanged, model.get(), [&] {
-        reports.emplace_back(model->progress(), model->progressText());
-        timesLeft << model->timeLeft();
+    QObject::connect(model->opener(), &ScanOpener::progressTextChanged, model.get(), [&] {
+        reports.emplace_back(model->opener()->progress(), model->opener()->progressText());
+        timesLeft << model->opener()->timeLeft();
     });
-    QSignalSpy outputs(model.get(), &AppModel::outputsChanged);
-    model->open(path);
+    QSignalSpy outputs(model->output(), &OutputSession::outputsChanged);
+    model->opener()->open(path);
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_EQ(model->error(), QString());
 
@@ -307,14 +311,14 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     for (const QString& text : timesLeft.mid(2))
         EXPECT_TRUE(timeLeft.match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
-    ASSERT_EQ(model->pages().size(), 4u);
-    EXPECT_EQ(model->selection(), model->pages().front().index);
+    ASSERT_EQ(model->review()->pages().size(), 4u);
+    EXPECT_EQ(model->review()->selection(), model->review()->pages().front().index);
     EXPECT_EQ(model->vehicle(), QStringLiteral("7 MARTIN AB-456-CD"));
-    EXPECT_EQ(model->sourceName(), QStringLiteral("7-Martin-ab 456 cd.pdf"));
-    EXPECT_EQ(model->thumbs().size(), 4);
-    for (const QImage& thumb : model->thumbs())
+    EXPECT_EQ(model->opener()->sourceName(), QStringLiteral("7-Martin-ab 456 cd.pdf"));
+    EXPECT_EQ(model->thumbnails().images().size(), 4);
+    for (const QImage& thumb : model->thumbnails().images())
         EXPECT_EQ(thumb.height(), 240);
-    EXPECT_TRUE(model->outputs().empty());
+    EXPECT_TRUE(model->output()->outputs().empty());
     EXPECT_EQ(outputs.count(), 1);
     EXPECT_EQ(model->outputList()->rowCount(), 0);
     EXPECT_NE(statusBefore, QString());
@@ -328,17 +332,17 @@ class GenerationTest : public AppModelFilesTest {
     // Pages 0 Facture, 1 Kbis (turned by the user), 2 Mandat, 3 excluded by the user.
     void loadReviewed() {
         loadPlain({page(0, "Facture"), page(1, "Kbis"), page(2, "Mandat"), page(3, "Kbis")});
-        model->setSelection(1);
-        model->rotate(90);
-        model->setSelection(3);
-        model->toggleExcluded();
+        model->review()->setSelection(1);
+        model->review()->rotate(90);
+        model->review()->setSelection(3);
+        model->review()->toggleExcluded();
         ASSERT_FALSE(model->busy());
-        ASSERT_TRUE(model->canGenerate());
+        ASSERT_TRUE(model->review()->canGenerate());
     }
     QStringList logLines() const { return CorrectionLog(dataFolder() + "/Folvan").lines(); }
     QStringList names() const {
         QStringList result;
-        for (const OutputPdf& output : model->outputs())
+        for (const OutputPdf& output : model->output()->outputs())
             result << QFileInfo(output.url).fileName();
         return result;
     }
@@ -348,70 +352,72 @@ TEST_F(GenerationTest, WordsAreReadDuringTheReviewAndAgainAfterATurn) {
     loadReviewed(); // page 1 turned, page 3 set aside
     const auto readAll = [&](int count) {
         const QDeadlineTimer deadline(120000);
-        while (model->textReading().readCount() != count && !deadline.hasExpired())
+        while (model->review()->textReading().readCount() != count && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return model->textReading().readCount() == count;
+        return model->review()->textReading().readCount() == count;
     };
-    model->setSearchableText(true);
+    model->review()->setSearchableText(true);
     ASSERT_TRUE(readAll(3)) << "the kept pages, not the one set aside";
-    EXPECT_EQ(model->textReading().text().read.value(1).rotation, 90);
+    EXPECT_EQ(model->review()->textReading().text().read.value(1).rotation, 90);
 
-    model->setSelection(1);
-    model->rotate(90);
+    model->review()->setSelection(1);
+    model->review()->rotate(90);
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_TRUE(readAll(3));
-    EXPECT_EQ(model->textReading().text().read.value(1).rotation, 180);
+    EXPECT_EQ(model->review()->textReading().text().read.value(1).rotation, 180);
 
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
-    EXPECT_EQ(model->outputs().size(), 3u);
-    model->setSearchableText(false);
-    EXPECT_EQ(model->textReading().readCount(), 0);
+    EXPECT_EQ(model->output()->outputs().size(), 3u);
+    model->review()->setSearchableText(false);
+    EXPECT_EQ(model->review()->textReading().readCount(), 0);
 }
 
 // The words reading waits while a scan is read; a reading cancelled gives it back its turn.
 TEST_F(GenerationTest, CancelledReadingResumesTheWordsReading) {
     loadReviewed();
     const QString garbage = folvan::testing::writeFile(files.path(), "abime.pdf", "not a pdf at all");
-    model->open(garbage);
-    model->answerOpen(true); // the review's corrections may go
+    model->opener()->open(garbage);
+    model->opener()->answer(true); // the review's corrections may go
     ASSERT_EQ(model->stage(), AppModel::Stage::Reading);
-    model->setSearchableText(true); // starts paused: the scan has every core
-    model->cancelReading();
+    model->review()->setSearchableText(true); // starts paused: the scan has every core
+    model->opener()->cancel();
     const QDeadlineTimer deadline(120000);
-    while (model->textReading().readCount() != 3 && !deadline.hasExpired())
+    while (model->review()->textReading().readCount() != 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(model->textReading().readCount(), 3);
+    EXPECT_EQ(model->review()->textReading().readCount(), 3);
 }
 
 TEST_F(GenerationTest, EachRunWritesANewFolderAndLogsCorrectionsOnce) {
     loadReviewed();
-    model->generate();
+    model->output()->generate();
     EXPECT_TRUE(model->busy());
     EXPECT_EQ(model->status(), QStringLiteral("Création des PDF…"));
-    EXPECT_FALSE(model->canGenerate());
-    model->setSelection(2);
-    model->toggleExcluded(); // after the job took its copy: not in this run's files
+    EXPECT_FALSE(model->review()->canGenerate());
+    model->review()->setSelection(2);
+    model->review()->toggleExcluded(); // after the job took its copy: not in this run's files
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_EQ(model->error(), QString());
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
     EXPECT_EQ(model->status(), QString());
     EXPECT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis.pdf",
                                     "TRACTEUR 12 - Mandat.pdf"}));
-    const QString first = QFileInfo(model->outputs().front().url).absolutePath();
-    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(model->session()).absoluteFilePath());
-    for (const OutputPdf& output : model->outputs())
+    const QString first = QFileInfo(model->output()->outputs().front().url).absolutePath();
+    EXPECT_EQ(QFileInfo(first).absolutePath(),
+              QFileInfo(test::ModelAccess::session(*model)).absoluteFilePath());
+    for (const OutputPdf& output : model->output()->outputs())
         EXPECT_TRUE(QFileInfo::exists(output.url));
     EXPECT_EQ(model->outputList()->rowCount(), 3);
-    EXPECT_EQ(model->outputList()->get(1)["pagesLabel"].toString(), model->outputs()[1].pages + " du scan");
+    EXPECT_EQ(model->outputList()->get(1)["pagesLabel"].toString(),
+              model->output()->outputs()[1].pages + " du scan");
     const QStringList logged = logLines();
     EXPECT_EQ(logged.size(), 2) << "the turned page and the excluded one";
 
     model->setStage(AppModel::Stage::Review);
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis.pdf"}));
-    const QString second = QFileInfo(model->outputs().front().url).absolutePath();
+    const QString second = QFileInfo(model->output()->outputs().front().url).absolutePath();
     EXPECT_NE(second, first);
     EXPECT_TRUE(QFileInfo::exists(first + "/TRACTEUR 12 - Mandat.pdf")) << "earlier sets stay until teardown";
     EXPECT_EQ(logLines().size(), 3) << "only the newly excluded page is added";
@@ -425,17 +431,17 @@ TEST_F(GenerationTest, FailureKeepsTheReviewAndALogFailureIsSilent) {
     loadReviewed();
     // The session folder's place is taken by a file: no output folder can be made.
     {
-        QFile blocker(model->session());
+        QFile blocker(test::ModelAccess::session(*model));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_TRUE(model->error().startsWith("Impossible de créer le dossier « "))
         << model->error().toStdString();
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
     EXPECT_EQ(model->status(), QString());
-    EXPECT_TRUE(model->outputs().empty());
-    QFile::remove(model->session());
+    EXPECT_TRUE(model->output()->outputs().empty());
+    QFile::remove(test::ModelAccess::session(*model));
 
     // The log's folder is a file: nothing can be appended, and nothing is said.
     model->setError("");
@@ -443,23 +449,23 @@ TEST_F(GenerationTest, FailureKeepsTheReviewAndALogFailureIsSilent) {
         QFile blocker(dataFolder() + "/Folvan");
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->error(), QString());
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
-    EXPECT_EQ(model->outputs().size(), 3u);
+    EXPECT_EQ(model->output()->outputs().size(), 3u);
 }
 
 TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     loadReviewed();
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
-    ASSERT_EQ(model->outputs().size(), 3u);
+    ASSERT_EQ(model->output()->outputs().size(), 3u);
 
     const QTemporaryDir target;
     platform.folder = target.path();
     for (int round = 1; round <= 3; ++round) {
-        model->saveAll();
+        model->output()->saveAll();
         EXPECT_TRUE(model->busy()) << "copies are made on a worker";
         ASSERT_TRUE(test::waitUntilIdle(*model));
         EXPECT_EQ(model->status(), QStringLiteral("3 PDF enregistrés dans ") + target.path());
@@ -474,18 +480,18 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
                                   "TRACTEUR 12 - Kbis (3).pdf", "TRACTEUR 12 - Kbis.pdf",
                                   "TRACTEUR 12 - Mandat (2).pdf", "TRACTEUR 12 - Mandat (3).pdf",
                                   "TRACTEUR 12 - Mandat.pdf"}));
-    QFile original(model->outputs()[1].url);
+    QFile original(model->output()->outputs()[1].url);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     QFile copy(target.filePath("TRACTEUR 12 - Kbis (3).pdf"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), original.readAll());
 
     // The second of three copies fails: the first stays, the third is not tried.
-    ASSERT_TRUE(QFile::remove(model->outputs()[1].url));
+    ASSERT_TRUE(QFile::remove(model->output()->outputs()[1].url));
     const QTemporaryDir other;
     platform.folder = other.path();
     const QString status = model->status();
-    model->saveAll();
+    model->output()->saveAll();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->error(),
               QStringLiteral("1 PDF enregistré(s) avant l’interruption. Impossible d’enregistrer le "
@@ -494,7 +500,7 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList{"TRACTEUR 12 - Facture.pdf"});
     EXPECT_EQ(model->status(), status);
 
-    model->revealAll();
+    model->output()->revealAll();
     ASSERT_EQ(platform.revealed.size(), 1);
     // Each file where it was last saved: the one copy made before the failure, then the earlier ones.
     EXPECT_EQ(platform.revealed[0], (QStringList{other.filePath("TRACTEUR 12 - Facture.pdf"),
@@ -504,17 +510,31 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     // Where no file manager answers, the user is told and pointed to saving.
     model->setError({});
     platform.fileManager = false;
-    model->revealAll();
-    EXPECT_EQ(model->error(),
-              QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez les PDF "
-                             "avec « Enregistrer dans un dossier… »."));
+    model->output()->revealAll();
+    const QString noFileManager = QStringLiteral("Aucun gestionnaire de fichiers n’a répondu. Enregistrez "
+                                                 "les PDF avec « Enregistrer dans un dossier… ».");
+    EXPECT_EQ(model->error(), noFileManager);
+
+    // The file manager answers later: the window goes on meanwhile, the answer is shown when it
+    // comes, and one that comes after the model has gone changes nothing.
+    model->setError({});
+    platform.answerLater = true;
+    model->output()->revealAll();
+    EXPECT_EQ(model->error(), QString()) << "nothing is known before the answer";
+    ASSERT_TRUE(platform.pending);
+    std::exchange(platform.pending, {})(false);
+    EXPECT_EQ(model->error(), noFileManager);
+    model->output()->revealAll();
+    ASSERT_TRUE(platform.pending);
+    model.reset();
+    std::exchange(platform.pending, {})(false);
 }
 
 TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {
     const QString path = plainScan();
-    model->open(path);
+    model->opener()->open(path);
     ASSERT_TRUE(model->busy());
-    const QString session = model->session();
+    const QString session = test::ModelAccess::session(*model);
     ASSERT_TRUE(QDir().mkpath(session));
     model.reset(); // waits for the job; its outcome is never applied
     EXPECT_FALSE(QFileInfo::exists(session));
@@ -530,10 +550,10 @@ TEST_F(GenerationTest, OpeningAnotherScanOverUnsavedWorkAsksFirst) {
     // Opens at once (the file is refused, the review stays) or only asks.
     const auto opens = [&] {
         model->setError({});
-        model->open(other);
+        model->opener()->open(other);
         if (!model->busy())
             return false;
-        EXPECT_EQ(model->progressText(), "13 MARTIN.pdf");
+        EXPECT_EQ(model->opener()->progressText(), "13 MARTIN.pdf");
         EXPECT_TRUE(test::waitUntilIdle(*model));
         return true;
     };
@@ -542,46 +562,46 @@ TEST_F(GenerationTest, OpeningAnotherScanOverUnsavedWorkAsksFirst) {
     EXPECT_TRUE(opens()) << "nothing done on the scan yet";
 
     loadReviewed();
-    const std::vector<PageState> reviewed = model->pages();
-    QSignalSpy questions(model.get(), &AppModel::openQuestionChanged);
-    model->open(folvan::testing::writeFile(files.path(), "14 LEROY.pdf", "not a pdf either"));
+    const std::vector<PageState> reviewed = model->review()->pages();
+    QSignalSpy questions(model->opener(), &ScanOpener::questionChanged);
+    model->opener()->open(folvan::testing::writeFile(files.path(), "14 LEROY.pdf", "not a pdf either"));
     EXPECT_FALSE(opens());
     EXPECT_EQ(questions.count(), 1) << "a second scan given while asking replaces the first";
-    EXPECT_EQ(model->openQuestion(), question);
+    EXPECT_EQ(model->opener()->question(), question);
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
-    model->answerOpen(false);
-    EXPECT_EQ(model->openQuestion(), "");
+    model->opener()->answer(false);
+    EXPECT_EQ(model->opener()->question(), "");
     EXPECT_FALSE(model->busy());
-    EXPECT_EQ(model->pages(), reviewed);
+    EXPECT_EQ(model->review()->pages(), reviewed);
 
     // Written but not saved: asks; confirmed, the last scan given is read.
-    model->generate();
+    model->output()->generate();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     ASSERT_EQ(model->stage(), AppModel::Stage::Result);
     EXPECT_FALSE(opens());
-    model->answerOpen(true);
-    EXPECT_EQ(model->openQuestion(), "");
+    model->opener()->answer(true);
+    EXPECT_EQ(model->opener()->question(), "");
     EXPECT_TRUE(model->busy());
-    EXPECT_EQ(model->progressText(), "13 MARTIN.pdf");
+    EXPECT_EQ(model->opener()->progressText(), "13 MARTIN.pdf");
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->stage(), AppModel::Stage::Result) << "the refused file leaves the set as it was";
 
     // Saved into a folder: nothing to lose.
     const QTemporaryDir target;
     platform.folder = target.path();
-    model->saveAll();
+    model->output()->saveAll();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_TRUE(opens());
 
     // An edit after saving asks again; undone, it does not.
     model->setStage(AppModel::Stage::Review);
-    model->setSelection(0);
-    model->toggleExcluded();
+    model->review()->setSelection(0);
+    model->review()->toggleExcluded();
     EXPECT_FALSE(opens());
-    model->answerOpen(false);
-    model->history()->undo();
+    model->opener()->answer(false);
+    model->review()->history()->undo();
     EXPECT_TRUE(opens());
-    model->answerOpen(true); // nothing waits: nothing happens
+    model->opener()->answer(true); // nothing waits: nothing happens
     EXPECT_FALSE(model->busy());
 }
 
@@ -590,9 +610,9 @@ TEST_F(GenerationTest, StoppedGenerationRemovesItsFolderAndLogsNothing) {
     std::stop_source stop;
     stop.request_stop();
     const QString folder = files.filePath("run/set");
-    const GenerationJob::Outcome outcome = GenerationJob{
-        model->dossier(),          model->pages(),  "TRACTEUR 12", folder, "1.0", dataFolder() + "/Folvan",
-        SearchableText{false, {}}, stop.get_token()}();
+    const GenerationJob::Outcome outcome =
+        GenerationJob{model->review()->dossier(), model->review()->pages(),  "TRACTEUR 12",   folder, "1.0",
+                      dataFolder() + "/Folvan",   SearchableText{false, {}}, stop.get_token()}();
     EXPECT_TRUE(outcome.failure);
     EXPECT_TRUE(outcome.outputs.empty());
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -607,10 +627,10 @@ TEST_F(AppModelFilesTest, ScanWhoseNameIsNotTextOpens) {
     ASSERT_EQ(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
     std::fclose(file);
 
-    model->open(FileLocation::fromNative(name));
+    model->opener()->open(FileLocation::fromNative(name));
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->error(), "");
     EXPECT_EQ(model->stage(), AppModel::Stage::Review);
-    EXPECT_EQ(model->pages().size(), 1u);
+    EXPECT_EQ(model->review()->pages().size(), 1u);
     std::remove(name.constData()); // the temporary folder cannot list a name that is not text
 }

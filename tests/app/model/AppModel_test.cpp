@@ -25,10 +25,10 @@ PageState page(int index, const QString& type, bool excluded = false, bool blank
 class AppModelTest : public ::testing::Test, public test::ModelFixture {
   protected:
     void load(std::vector<PageState> pages, const QString& vehicle = QStringLiteral("TRACTEUR 12")) {
-        model->applyScan(nullptr, std::move(pages), {}, vehicle);
+        test::ModelAccess::applyScan(*model, nullptr, std::move(pages), {}, vehicle);
     }
     QString typeOf(int index) const {
-        for (const PageState& p : model->pages()) {
+        for (const PageState& p : model->review()->pages()) {
             if (p.index == index)
                 return p.type;
         }
@@ -45,7 +45,7 @@ class AppModelTest : public ::testing::Test, public test::ModelFixture {
     // The status line after saving a set with no PDF: a line that an opening must leave alone.
     QString savedStatus() {
         platform.folder = files.path();
-        model->saveAll();
+        model->output()->saveAll();
         EXPECT_TRUE(test::waitUntilIdle(*model));
         EXPECT_NE(model->status(), QString());
         return model->status();
@@ -56,22 +56,23 @@ class AppModelTest : public ::testing::Test, public test::ModelFixture {
 TEST_F(AppModelTest, FreshModelHasNothingOpen) {
     EXPECT_EQ(model->stage(), AppModel::Stage::Home);
     EXPECT_FALSE(model->busy());
-    EXPECT_FALSE(model->current());
-    EXPECT_TRUE(model->currentMap().isEmpty());
-    EXPECT_EQ(model->selection(), -1);
-    EXPECT_EQ(model->documentNames(), DocumentType::all());
-    EXPECT_EQ(model->documentCount(), 0);
-    EXPECT_FALSE(model->canGenerate());
-    EXPECT_EQ(model->summary(), QStringLiteral("Vérifiez le nom commun des fichiers."));
-    EXPECT_EQ(model->sourceName(), QString());
+    EXPECT_FALSE(model->review()->current());
+    EXPECT_FALSE(model->review()->currentPage()->valid());
+    EXPECT_EQ(model->review()->selection(), -1);
+    EXPECT_EQ(model->review()->documentNames(), DocumentType::all());
+    EXPECT_EQ(model->review()->documentCount(), 0);
+    EXPECT_FALSE(model->review()->canGenerate());
+    EXPECT_EQ(model->review()->summary(), QStringLiteral("Vérifiez le nom commun des fichiers."));
+    EXPECT_EQ(model->opener()->sourceName(), QString());
     EXPECT_EQ(model->pageList()->rowCount(), 0);
     // The session folder is named but not created.
     const QRegularExpression form(
         QStringLiteral("^Folvan-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    EXPECT_TRUE(form.match(QFileInfo(model->session()).fileName()).hasMatch())
-        << model->session().toStdString();
-    EXPECT_EQ(QFileInfo(model->session()).absolutePath(), QDir(QDir::tempPath()).absolutePath());
-    EXPECT_FALSE(QFileInfo::exists(model->session()));
+    EXPECT_TRUE(form.match(QFileInfo(test::ModelAccess::session(*model)).fileName()).hasMatch())
+        << test::ModelAccess::session(*model).toStdString();
+    EXPECT_EQ(QFileInfo(test::ModelAccess::session(*model)).absolutePath(),
+              QDir(QDir::tempPath()).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(test::ModelAccess::session(*model)));
 }
 
 TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
@@ -106,6 +107,14 @@ TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
          "1 page conservée   ·   1 écartée",
          1,
          true},
+        // A name that every file system takes with one document but not with a longer one: "Créer"
+        // stays off rather than let generation fail.
+        {"name too long for one file name",
+         QString(120, QChar(0x00C9)), // "É", two bytes each
+         {page(0, "Kbis"), page(1, "Contrat de location")},
+         "Ce nom est trop long pour un nom de fichier. Raccourcissez-le.",
+         2,
+         false},
         {"types differing in case count once",
          "A",
          {page(0, "Facture"), page(1, "facture"), page(2, "Kbis"), page(3, "Mandat", true)},
@@ -116,16 +125,16 @@ TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.pages, c.vehicle);
-        EXPECT_EQ(model->summary(), c.summary);
-        EXPECT_EQ(model->documentCount(), c.documents);
-        EXPECT_EQ(model->canGenerate(), c.canGenerate);
+        EXPECT_EQ(model->review()->summary(), c.summary);
+        EXPECT_EQ(model->review()->documentCount(), c.documents);
+        EXPECT_EQ(model->review()->canGenerate(), c.canGenerate);
     }
 
     std::vector<PageState> many;
     for (int i = 0; i < 15; ++i)
         many.push_back(page(i, f, i >= 12));
     load(many);
-    EXPECT_EQ(model->summary(), QStringLiteral("12 pages conservées   ·   3 écartées"));
+    EXPECT_EQ(model->review()->summary(), QStringLiteral("12 pages conservées   ·   3 écartées"));
 }
 
 TEST_F(AppModelTest, DocumentNamesAddOwnTypesOnceInFirstForm) {
@@ -134,91 +143,93 @@ TEST_F(AppModelTest, DocumentNamesAddOwnTypesOnceInFirstForm) {
     QStringList expected = DocumentType::all();
     expected << "Devis atelier"
              << "Bon de livraison";
-    EXPECT_EQ(model->documentNames(), expected);
+    EXPECT_EQ(model->review()->documentNames(), expected);
 }
 
 TEST_F(AppModelTest, FileNameTrimsOnlySpacesAndTabsOfTheCommonName) {
     load({page(0, "Facture"), page(1, "")}, QStringLiteral("  TRACTEUR 12  "));
-    EXPECT_EQ(model->fileName(model->pages()[0]), QStringLiteral("TRACTEUR 12 - Facture.pdf"));
-    EXPECT_EQ(model->fileNameFor(0), QStringLiteral("TRACTEUR 12 - Facture.pdf"));
+    EXPECT_EQ(model->pageList()->fileName(model->review()->pages()[0]),
+              QStringLiteral("TRACTEUR 12 - Facture.pdf"));
+    EXPECT_EQ(model->pageList()->mapOf(0)["fileName"].toString(),
+              QStringLiteral("TRACTEUR 12 - Facture.pdf"));
     model->setVehicle(QStringLiteral("\tTRACTEUR 12\n"));
-    EXPECT_EQ(model->fileNameFor(0), QStringLiteral("TRACTEUR 12\n - Facture.pdf"));
+    EXPECT_EQ(model->pageList()->mapOf(0)["fileName"].toString(),
+              QStringLiteral("TRACTEUR 12\n - Facture.pdf"));
 }
 
 TEST_F(AppModelTest, CurrentFollowsSelectionByPageIndex) {
     load({page(4, "Kbis"), page(7, "", false), page(9, "", true, true)});
-    EXPECT_EQ(model->selection(), 4) << "the first record is selected";
+    EXPECT_EQ(model->review()->selection(), 4) << "the first record is selected";
 
-    model->setSelection(7);
-    ASSERT_TRUE(model->current());
-    EXPECT_EQ(model->current()->index, 7);
-    QVariantMap current = model->currentMap();
-    EXPECT_EQ(current["number"].toInt(), 8);
-    EXPECT_EQ(current["destination"].toString(),
-              QStringLiteral("Choisissez le PDF de destination ci-dessous."));
-    EXPECT_EQ(current["menuLabel"].toString(), QStringLiteral("Choisir un document…"));
+    model->review()->setSelection(7);
+    ASSERT_TRUE(model->review()->current());
+    EXPECT_EQ(model->review()->current()->index, 7);
+    const CurrentPage& current = *model->review()->currentPage();
+    EXPECT_EQ(current.number(), 8);
+    EXPECT_EQ(current.destination(), QStringLiteral("Choisissez le PDF de destination ci-dessous."));
+    EXPECT_EQ(current.menuLabel(), QStringLiteral("Choisir un document…"));
 
-    model->setSelection(9);
-    EXPECT_EQ(model->currentMap()["destination"].toString(),
+    model->review()->setSelection(9);
+    EXPECT_EQ(model->review()->currentPage()->destination(),
               QStringLiteral("Cette page sera écartée à l’export."));
-    model->setSelection(4);
-    EXPECT_EQ(model->currentMap()["destination"].toString(), QStringLiteral("TRACTEUR 12 - Kbis.pdf"));
-    EXPECT_EQ(model->currentMap()["menuLabel"].toString(), QStringLiteral("Kbis"));
+    model->review()->setSelection(4);
+    EXPECT_EQ(model->review()->currentPage()->destination(), QStringLiteral("TRACTEUR 12 - Kbis.pdf"));
+    EXPECT_EQ(model->review()->currentPage()->menuLabel(), QStringLiteral("Kbis"));
 
-    model->setSelection(5);
-    EXPECT_FALSE(model->current()) << "no page has index 5";
-    EXPECT_TRUE(model->currentMap().isEmpty());
-    EXPECT_EQ(model->fileNameFor(5), QString());
+    model->review()->setSelection(5);
+    EXPECT_FALSE(model->review()->current()) << "no page has index 5";
+    EXPECT_FALSE(model->review()->currentPage()->valid());
+    EXPECT_EQ(model->pageList()->mapOf(5)["fileName"].toString(), QString());
 }
 
 TEST_F(AppModelTest, SetTypeRenamesTheGroupIgnoringCase) {
     load({page(0, "Facture"), page(1, "FACTURE", true), page(2, "facture"), page(3, "Kbis"), page(4, "")});
-    model->setSelection(2);
-    model->setType(QStringLiteral(" Devis "), true);
+    model->review()->setSelection(2);
+    model->review()->setType(QStringLiteral(" Devis "), true);
     EXPECT_EQ(typeOf(0), QStringLiteral(" Devis "));
     EXPECT_EQ(typeOf(1), QStringLiteral(" Devis "));
     EXPECT_EQ(typeOf(2), QStringLiteral(" Devis "));
     EXPECT_EQ(typeOf(3), QStringLiteral("Kbis"));
-    EXPECT_EQ(model->selection(), 2);
+    EXPECT_EQ(model->review()->selection(), 2);
 
-    model->setType(QStringLiteral("Facture"), false);
+    model->review()->setType(QStringLiteral("Facture"), false);
     EXPECT_EQ(typeOf(0), QStringLiteral(" Devis "));
     EXPECT_EQ(typeOf(2), QStringLiteral("Facture"));
 
     // A page without a name renames only itself, even with renameGroup.
-    model->setSelection(4);
-    model->setType(QStringLiteral("Mandat"), true);
+    model->review()->setSelection(4);
+    model->review()->setType(QStringLiteral("Mandat"), true);
     EXPECT_EQ(typeOf(4), QStringLiteral("Mandat"));
     EXPECT_EQ(typeOf(3), QStringLiteral("Kbis"));
 }
 
 TEST_F(AppModelTest, ActionsWithoutCurrentPageDoNothing) {
     load({page(0, "Kbis"), page(1, "")});
-    model->setSelection(-1);
-    QSignalSpy pages(model.get(), &AppModel::pagesChanged);
-    model->setType(QStringLiteral("Mandat"), true);
-    model->toggleExcluded();
-    model->rotate(90);
+    model->review()->setSelection(-1);
+    QSignalSpy pages(model->pageList(), &PageListModel::pagesEdited);
+    model->review()->setType(QStringLiteral("Mandat"), true);
+    model->review()->toggleExcluded();
+    model->review()->rotate(90);
     EXPECT_EQ(pages.count(), 0);
     EXPECT_FALSE(model->busy());
 }
 
 TEST_F(AppModelTest, ToggleExcludedTwiceRestoresThePage) {
     load({page(0, "Kbis"), page(1, "")});
-    const PageState before = model->pages()[0];
-    model->toggleExcluded();
-    EXPECT_TRUE(model->pages()[0].excluded);
-    EXPECT_TRUE(model->pages()[0].corrected());
-    model->toggleExcluded();
-    EXPECT_EQ(model->pages()[0], before);
+    const PageState before = model->review()->pages()[0];
+    model->review()->toggleExcluded();
+    EXPECT_TRUE(model->review()->pages()[0].excluded);
+    EXPECT_TRUE(model->review()->pages()[0].corrected());
+    model->review()->toggleExcluded();
+    EXPECT_EQ(model->review()->pages()[0], before);
 }
 
 TEST_F(AppModelTest, UpdateChangesOnlyTheRecordWithThatIndex) {
     load({page(3, "Kbis"), page(8, "")});
-    QSignalSpy pages(model.get(), &AppModel::pagesChanged);
-    model->update(5, [](PageState& p) { p.type = "Mandat"; });
+    QSignalSpy pages(model->pageList(), &PageListModel::pagesEdited);
+    model->pageList()->edit(5, [](PageState& p) { p.type = "Mandat"; });
     EXPECT_EQ(pages.count(), 0);
-    model->update(8, [](PageState& p) { p.type = "Mandat"; });
+    model->pageList()->edit(8, [](PageState& p) { p.type = "Mandat"; });
     EXPECT_EQ(pages.count(), 1);
     EXPECT_EQ(typeOf(8), QStringLiteral("Mandat"));
     EXPECT_EQ(typeOf(3), QStringLiteral("Kbis"));
@@ -226,8 +237,8 @@ TEST_F(AppModelTest, UpdateChangesOnlyTheRecordWithThatIndex) {
 
 TEST_F(AppModelTest, RotateNeedsAnOpenDossier) {
     load({page(0, "")});
-    model->rotate(90);
-    EXPECT_EQ(model->pages()[0].rotation, 0);
+    model->review()->rotate(90);
+    EXPECT_EQ(model->review()->pages()[0].rotation, 0);
     EXPECT_FALSE(model->busy());
 }
 
@@ -264,8 +275,8 @@ TEST_F(AppModelTest, PageListSignalsOnlyChangedRowsAndRoles) {
     QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(list, &QAbstractItemModel::modelReset);
 
-    model->setSelection(1);
-    model->toggleExcluded();
+    model->review()->setSelection(1);
+    model->review()->toggleExcluded();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
@@ -292,8 +303,8 @@ TEST_F(AppModelTest, PageListSignalsOnlyChangedRowsAndRoles) {
     EXPECT_EQ(list->get(2)["detail"].toString(), QStringLiteral("PORTEUR 3 - Facture.pdf"));
 
     changed.clear();
-    model->setSelection(0); // selection is the model's, not a row's
-    model->setType(QStringLiteral("Kbis"), false);
+    model->review()->setSelection(0); // selection is the model's, not a row's
+    model->review()->setType(QStringLiteral("Kbis"), false);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(reset.count(), 0);
 }
@@ -309,8 +320,8 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
                           {"from result", AppModel::Stage::Result, AppModel::Stage::Result},
                           {"from reading", AppModel::Stage::Reading, AppModel::Stage::Home}};
     load({page(0, "Kbis"), page(1, "")}, QStringLiteral("PORTEUR 3"));
-    model->setSelection(1);
-    const std::vector<PageState> pages = model->pages();
+    model->review()->setSelection(1);
+    const std::vector<PageState> pages = model->review()->pages();
     const QString status = savedStatus();
     const QString path = garbageFile();
     for (const Case& c : cases) {
@@ -318,43 +329,43 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
         model->setError(QString());
         model->setStage(c.before);
         QSignalSpy stages(model.get(), &AppModel::stageChanged);
-        model->open(path);
+        model->opener()->open(path);
         EXPECT_TRUE(model->busy());
         EXPECT_EQ(model->stage(), AppModel::Stage::Reading);
-        EXPECT_EQ(model->progress(), 0);
-        EXPECT_EQ(model->progressText(), QStringLiteral("12 DUPONT AB-123-CD.pdf"));
+        EXPECT_EQ(model->opener()->progress(), 0);
+        EXPECT_EQ(model->opener()->progressText(), QStringLiteral("12 DUPONT AB-123-CD.pdf"));
         ASSERT_TRUE(test::waitUntilIdle(*model));
         EXPECT_EQ(model->stage(), c.after);
         EXPECT_EQ(model->error(),
                   QStringLiteral("Impossible de lire ce PDF. Vérifiez que le fichier est complet."));
         EXPECT_TRUE(model->hasError());
-        EXPECT_EQ(model->pages(), pages);
+        EXPECT_EQ(model->review()->pages(), pages);
         EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
-        EXPECT_EQ(model->selection(), 1);
+        EXPECT_EQ(model->review()->selection(), 1);
         EXPECT_EQ(model->status(), status) << "the status line is still about what is shown";
     }
 }
 
 TEST_F(AppModelTest, CancelledReadingReturnsAtOnceToWhereTheUserWas) {
     load({page(0, "Kbis"), page(1, "")}, QStringLiteral("PORTEUR 3"));
-    model->setSelection(1);
+    model->review()->setSelection(1);
     model->setStage(AppModel::Stage::Result);
-    const std::vector<PageState> pages = model->pages();
+    const std::vector<PageState> pages = model->review()->pages();
     const QString status = savedStatus();
-    model->open(garbageFile());
+    model->opener()->open(garbageFile());
     ASSERT_EQ(model->stage(), AppModel::Stage::Reading);
     QSignalSpy errors(model.get(), &AppModel::errorChanged);
-    model->cancelReading();
+    model->opener()->cancel();
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
     EXPECT_FALSE(model->busy());
     EXPECT_FALSE(errors.wait(1500)) << "the reading's outcome is dropped";
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
-    EXPECT_EQ(model->pages(), pages);
+    EXPECT_EQ(model->review()->pages(), pages);
     EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
-    EXPECT_EQ(model->selection(), 1);
+    EXPECT_EQ(model->review()->selection(), 1);
     EXPECT_EQ(model->status(), status);
 
-    model->cancelReading(); // nothing to cancel
+    model->opener()->cancel(); // nothing to cancel
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);
 }
 
@@ -362,76 +373,76 @@ TEST_F(AppModelTest, RetypedFrontSideIsAPageLikeAny) {
     PageState front = page(0, "Carte grise");
     front.recto = true;
     load({front, page(1, "Facture")});
-    model->setSelection(0);
-    model->setType(QStringLiteral("carte GRISE"), false);
-    EXPECT_TRUE(model->pages()[0].recto) << "the same document";
-    model->setType(QStringLiteral("Facture (2)"), false);
-    EXPECT_FALSE(model->pages()[0].recto);
+    model->review()->setSelection(0);
+    model->review()->setType(QStringLiteral("carte GRISE"), false);
+    EXPECT_TRUE(model->review()->pages()[0].recto) << "the same document";
+    model->review()->setType(QStringLiteral("Facture (2)"), false);
+    EXPECT_FALSE(model->review()->pages()[0].recto);
 }
 
 TEST_F(AppModelTest, RequestsWhileBusyAreDropped) {
     const QString first = garbageFile(QStringLiteral("premier.pdf"));
     const QString second = garbageFile(QStringLiteral("second.pdf"));
     platform.pdf = second;
-    model->open(QUrl::fromLocalFile(first).toString());
+    model->opener()->open(QUrl::fromLocalFile(first).toString());
     ASSERT_TRUE(model->busy());
-    model->open(second);
-    model->choose();
+    model->opener()->open(second);
+    model->opener()->choose();
     EXPECT_EQ(platform.pdfPanels, 0) << "no panel while busy";
-    EXPECT_EQ(model->progressText(), QStringLiteral("premier.pdf"));
+    EXPECT_EQ(model->opener()->progressText(), QStringLiteral("premier.pdf"));
     QSignalSpy stages(model.get(), &AppModel::stageChanged);
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(stages.count(), 1) << "one job ran: back home once";
 
     // Idle again: the panel opens, and a cancelled panel changes nothing.
     platform.pdf.clear();
-    model->choose();
+    model->opener()->choose();
     EXPECT_EQ(platform.pdfPanels, 1);
     EXPECT_FALSE(model->busy());
     platform.pdf = second;
-    model->choose();
+    model->opener()->choose();
     EXPECT_TRUE(model->busy());
-    EXPECT_EQ(model->progressText(), QStringLiteral("second.pdf"));
+    EXPECT_EQ(model->opener()->progressText(), QStringLiteral("second.pdf"));
     ASSERT_TRUE(test::waitUntilIdle(*model));
 }
 
 TEST_F(AppModelTest, SavingNoOutputsReportsZero) {
     const QTemporaryDir target;
     platform.folder.clear();
-    model->saveAll();
+    model->output()->saveAll();
     EXPECT_EQ(model->status(), QString()) << "a cancelled panel changes nothing";
     EXPECT_EQ(platform.folderPanels, (QStringList{QStringLiteral("Choisissez le dossier pour vos PDF."),
                                                   QStringLiteral("Enregistrer ici")}));
     platform.folder = target.path();
-    model->saveAll();
+    model->output()->saveAll();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->status(), QStringLiteral("0 PDF enregistré dans ") + target.path());
 }
 
 TEST_F(AppModelTest, PanelsOpenWhereTheUserLastWas) {
     // Nothing yet: the platform's own default.
-    model->choose();
-    model->saveAll();
+    model->opener()->choose();
+    model->output()->saveAll();
     // The open panel follows the last scan, opened or not, from a path or a dropped URL.
     const QString scan = garbageFile();
-    model->open(QUrl::fromLocalFile(scan).toString());
+    model->opener()->open(QUrl::fromLocalFile(scan).toString());
     ASSERT_TRUE(test::waitUntilIdle(*model));
     model->setError({});
-    model->choose();
+    model->opener()->choose();
     // The folder panel follows the last folder saved to; a cancelled panel does not count.
     const QTemporaryDir target;
     platform.folder = target.path();
-    model->saveAll();
+    model->output()->saveAll();
     ASSERT_TRUE(test::waitUntilIdle(*model));
     platform.folder.clear();
-    model->saveAll();
-    model->saveAll();
+    model->output()->saveAll();
+    model->output()->saveAll();
     EXPECT_EQ(platform.pdfStarts, (QStringList{QString(), QFileInfo(scan).absolutePath()}));
     EXPECT_EQ(platform.folderStarts, (QStringList{QString(), QString(), target.path(), target.path()}));
 }
 
 TEST_F(AppModelTest, DestroyingTheModelRemovesTheSessionFolder) {
-    const QString session = model->session();
+    const QString session = test::ModelAccess::session(*model);
     ASSERT_TRUE(QDir().mkpath(session + "/RUN"));
     QFile file(session + "/RUN/a.pdf");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -102,7 +102,7 @@ class ReviewHistoryModel : public ::testing::Test, public test::ModelFixture {
         QHash<int, QImage> thumbs;
         for (const PageState& p : pages)
             thumbs.insert(p.index, dossier->image(p, 240));
-        model->applyScan(dossier, std::move(pages), thumbs, "12 DUPONT AB-123-CD");
+        test::ModelAccess::applyScan(*model, dossier, std::move(pages), thumbs, "12 DUPONT AB-123-CD");
     }
     struct State {
         std::vector<PageState> pages;
@@ -110,36 +110,36 @@ class ReviewHistoryModel : public ::testing::Test, public test::ModelFixture {
         QString vehicle;
         bool operator==(const State&) const = default;
     };
-    State state() const { return {model->pages(), model->thumbs(), model->vehicle()}; }
+    State state() const { return {model->review()->pages(), model->thumbnails().images(), model->vehicle()}; }
     QTemporaryDir files;
 };
 
 TEST_F(ReviewHistoryModel, EveryEditUndoneEndsWhereTheReviewStartedAndRedoneWhereItEnded) {
     load({page(0, "Facture"), page(1, "facture"), page(2, ""), page(3, "Kbis", true)});
-    ReviewHistory& history = *model->history();
+    ReviewHistory& history = *model->review()->history();
     const State start = state();
     QStringList done;
 
-    model->setSelection(0);
-    model->rotate(90);
+    model->review()->setSelection(0);
+    model->review()->rotate(90);
     ASSERT_FALSE(model->busy()) << "a named page reads no title";
     ASSERT_TRUE(test::waitForThumbnails(*model));
-    ASSERT_NE(model->thumbs().value(0), start.thumbs.value(0));
-    model->setSelection(1);
-    model->toggleExcluded();
-    model->setSelection(0);
-    model->setType("Mandat", true);
-    model->setSelection(3);
-    model->toggleExcluded();
+    ASSERT_NE(model->thumbnails().images().value(0), start.thumbs.value(0));
+    model->review()->setSelection(1);
+    model->review()->toggleExcluded();
+    model->review()->setSelection(0);
+    model->review()->setType("Mandat", true);
+    model->review()->setSelection(3);
+    model->review()->toggleExcluded();
     model->setVehicle("12 DUPONT AB-123-C");
     model->setVehicle("12 DUPONT AB-123-");
-    model->setSelection(2);
-    model->setType("Contrat", false);
-    model->setType("Contrat", false); // no change, no edit
+    model->review()->setSelection(2);
+    model->review()->setType("Contrat", false);
+    model->review()->setType("Contrat", false); // no change, no edit
     const State end = state();
     EXPECT_EQ(end.pages[0].type, "Mandat");
     EXPECT_EQ(end.pages[1].type, "Mandat") << "renamed with its group, excluded as it is";
-    EXPECT_EQ(model->selection(), 2) << "edits leave the selection alone";
+    EXPECT_EQ(model->review()->selection(), 2) << "edits leave the selection alone";
 
     const QStringList expected{"Annuler « Classer la page 3 en Contrat »",
                                "Annuler « Modifier le nom commun »",
@@ -153,7 +153,7 @@ TEST_F(ReviewHistoryModel, EveryEditUndoneEndsWhereTheReviewStartedAndRedoneWher
     }
     EXPECT_EQ(done, expected);
     EXPECT_TRUE(state() == start) << "records, thumbnails and common name as they were";
-    EXPECT_EQ(model->selection(), 0) << "the page of the edit taken back is shown";
+    EXPECT_EQ(model->review()->selection(), 0) << "the page of the edit taken back is shown";
     EXPECT_EQ(model->pageList()->get(0)["rotation"].toInt(), 0);
 
     while (history.canRedo())
@@ -164,8 +164,8 @@ TEST_F(ReviewHistoryModel, EveryEditUndoneEndsWhereTheReviewStartedAndRedoneWher
     // Half way back, then a new edit: what was undone cannot be redone any more.
     for (int i = 0; i < 3; ++i)
         history.undo();
-    model->setSelection(2);
-    model->toggleExcluded();
+    model->review()->setSelection(2);
+    model->review()->toggleExcluded();
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(history.undoText(), "Annuler « Écarter la page 3 »");
 

@@ -76,7 +76,7 @@ TEST_F(MainWindow, HeaderOffersOpeningOnlyInReviewAndResultAndNotWhileBusy) {
     EXPECT_EQ(text("settingsButton"), "Réglages");
     EXPECT_FALSE(shown("headerOpenButton"));
 
-    model().applyScan(nullptr, twoPages(), {}, "12 DUPONT AB-123-CD");
+    test::ModelAccess::applyScan(model(), nullptr, twoPages(), {}, "12 DUPONT AB-123-CD");
     settle();
     EXPECT_EQ(text("headerOpenButton"), "Ouvrir un PDF…");
     EXPECT_TRUE(enabled("headerOpenButton"));
@@ -86,7 +86,7 @@ TEST_F(MainWindow, HeaderOffersOpeningOnlyInReviewAndResultAndNotWhileBusy) {
 
     // Opening a file makes the model busy until the reading ends; the header waits meanwhile.
     model().setStage(AppModel::Stage::Review);
-    model().open(QStringLiteral("/nowhere/scan.pdf"));
+    model().opener()->open(QStringLiteral("/nowhere/scan.pdf"));
     ASSERT_TRUE(model().busy());
     model().setStage(AppModel::Stage::Review); // back on screen while the job still runs
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 0);
@@ -164,12 +164,12 @@ TEST_F(MainWindow, DropOpensTheFirstFileWhenItIsAPdf) {
     EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
     EXPECT_TRUE(outlineWhileHovering);
     EXPECT_FALSE(shown("dropOutline"));
-    EXPECT_EQ(model().progressText(), "12 DUPONT.PDF") << "only the first file is opened";
+    EXPECT_EQ(model().opener()->progressText(), "12 DUPONT.PDF") << "only the first file is opened";
     EXPECT_TRUE(model().busy());
 
     // While the scan is read, a drop is refused at once.
     EXPECT_FALSE(dropFiles({QUrl::fromLocalFile(second)}));
-    EXPECT_EQ(model().progressText(), "12 DUPONT.PDF");
+    EXPECT_EQ(model().opener()->progressText(), "12 DUPONT.PDF");
     waitUntil([&] { return !model().busy(); });
     model().setError({});
 }
@@ -195,11 +195,11 @@ TEST_F(MainWindow, FileOpenedFromTheDesktopBeforeTheWindowOpensAfterTheLaunchHoo
     EXPECT_FALSE(model().busy()) << "parked until the launch hook";
     shell->launch();
     EXPECT_TRUE(model().busy());
-    EXPECT_EQ(model().progressText(), "12 DUPONT.pdf");
+    EXPECT_EQ(model().opener()->progressText(), "12 DUPONT.pdf");
     EXPECT_EQ(updater.starts, 1);
     // A file opened from the desktop while the scan is read is dropped by the model.
     shell->openFiles({"/tmp/13 MARTIN.pdf"});
-    EXPECT_EQ(model().progressText(), "12 DUPONT.pdf");
+    EXPECT_EQ(model().opener()->progressText(), "12 DUPONT.pdf");
     waitUntil([&] { return !model().busy(); });
     model().setError({});
 }
@@ -235,9 +235,10 @@ TEST_F(MainWindowOpening, OpenCommandWorksAfterEveryAlertWithoutAClick) {
 TEST_F(MainWindowOpening, OpeningOverUnsavedWorkAsksFirst) {
     QTemporaryDir dir;
     const QString scan = writeFile(dir.path(), "12 DUPONT.pdf", vectorPdf(std::vector<VectorPage>(2)));
-    model().applyScan(std::make_shared<Dossier>(scan), twoPages(), {}, QStringLiteral("TRACTEUR 12"));
-    model().setSelection(0);
-    model().toggleExcluded();
+    test::ModelAccess::applyScan(model(), std::make_shared<Dossier>(scan), twoPages(), {},
+                                 QStringLiteral("TRACTEUR 12"));
+    model().review()->setSelection(0);
+    model().review()->toggleExcluded();
     shell->launch();
     const QString other = dir.filePath("14 LEROY.pdf");
 
@@ -259,14 +260,14 @@ TEST_F(MainWindowOpening, OpeningOverUnsavedWorkAsksFirst) {
             ASSERT_TRUE(waitUntil([&] { return !shown("confirmOpenButton"); }));
             EXPECT_FALSE(model().busy());
             EXPECT_EQ(model().stage(), AppModel::Stage::Review);
-            EXPECT_EQ(model().openQuestion(), "");
+            EXPECT_EQ(model().opener()->question(), "");
         }
     }
 
     dropFiles({QUrl::fromLocalFile(other)});
     ASSERT_TRUE(waitUntil([&] { return shown("confirmOpenButton"); }));
     click("confirmOpenButton");
-    EXPECT_EQ(model().progressText(), "14 LEROY.pdf");
+    EXPECT_EQ(model().opener()->progressText(), "14 LEROY.pdf");
     ASSERT_TRUE(waitUntil([&] { return model().hasError(); })) << "the other scan was read";
     EXPECT_FALSE(shown("confirmOpenButton"));
     click("errorOkButton");
@@ -281,7 +282,7 @@ TEST_F(MainWindow, EscapeOrAnnulerStopsTheReadingAtOnce) {
     const std::function<void()> cancels[] = {[&] { key(Qt::Key_Escape); },
                                              [&] { click("cancelReadingButton"); }};
     for (const auto& cancel : cancels) {
-        model().open(scan);
+        model().opener()->open(scan);
         ASSERT_EQ(model().stage(), AppModel::Stage::Reading);
         ASSERT_TRUE(waitUntil([&] { return shown("cancelReadingButton"); }));
         EXPECT_EQ(text("cancelReadingButton"), "Annuler");

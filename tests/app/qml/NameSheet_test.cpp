@@ -15,7 +15,7 @@ PageState page(int index, const QString& type, bool excluded = false) {
 
 std::vector<QString> types(const AppModel& model) {
     std::vector<QString> result;
-    for (const PageState& p : model.pages())
+    for (const PageState& p : model.review()->pages())
         result.push_back(p.type);
     return result;
 }
@@ -26,8 +26,8 @@ class NameSheet : public ScreenFixture {
   protected:
     // The review screen on these pages, the given page current, and the name sheet open on it.
     void openOn(std::vector<PageState> pages, int current) {
-        model().applyScan(nullptr, std::move(pages), {}, vehicle);
-        model().setSelection(current);
+        test::ModelAccess::applyScan(model(), nullptr, std::move(pages), {}, vehicle);
+        model().review()->setSelection(current);
         ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
         need("reviewView")->setProperty("naming", true);
         ASSERT_TRUE(waitUntil([&] { return shown("nameField"); }));
@@ -50,7 +50,7 @@ TEST_F(NameSheet, OpensWithTheCurrentNameOrEmptyAndAsksForAValidName) {
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
 
-    model().setSelection(1);
+    model().review()->setSelection(1);
     need("reviewView")->setProperty("naming", true);
     ASSERT_TRUE(waitUntil([&] { return sheetOpen(); }));
     EXPECT_EQ(text("nameField"), "");
@@ -102,7 +102,7 @@ TEST_F(NameSheet, NameIsTrimmedAndSpacesOnlyAreRefused) {
     EXPECT_EQ(text("namePreview"), vehicle + " - Contrat de location.pdf");
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
-    EXPECT_EQ(model().current()->type, "Contrat de location");
+    EXPECT_EQ(model().review()->current()->type, "Contrat de location");
 }
 
 TEST_F(NameSheet, NameOfAnotherKeptPageAsksTheMergeQuestion) {
@@ -111,7 +111,7 @@ TEST_F(NameSheet, NameOfAnotherKeptPageAsksTheMergeQuestion) {
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return questionShown(); }));
     EXPECT_EQ(text("alertTitle"), "Un PDF porte déjà ce nom. Regrouper ces pages dans ce PDF ?");
-    EXPECT_EQ(model().current()->type, "Kbis") << "nothing changes before the answer";
+    EXPECT_EQ(model().review()->current()->type, "Kbis") << "nothing changes before the answer";
 
     // "Annuler" returns to the sheet with the typed name.
     click("cancelMergeButton");
@@ -131,7 +131,7 @@ TEST_F(NameSheet, NameOfAnotherKeptPageAsksTheMergeQuestion) {
 TEST_F(NameSheet, NamesEqualOnceCaseFoldedAreOneDocument) {
     // Lowered, "ας" and "ΑΣ" differ ("ας" / "ασ"); folded, they are the same document.
     openOn({page(0, QStringLiteral("Facture ας")), page(1, "Kbis")}, 1);
-    EXPECT_EQ(model().documentCount(), 2);
+    EXPECT_EQ(model().review()->documentCount(), 2);
     typeName(QStringLiteral("FACTURE ΑΣ"));
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return questionShown(); }));
@@ -139,7 +139,7 @@ TEST_F(NameSheet, NamesEqualOnceCaseFoldedAreOneDocument) {
     ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
     EXPECT_EQ(types(model()),
               (std::vector<QString>{QStringLiteral("Facture ας"), QStringLiteral("FACTURE ΑΣ")}));
-    EXPECT_EQ(model().documentCount(), 1);
+    EXPECT_EQ(model().review()->documentCount(), 1);
 }
 
 TEST_F(NameSheet, WhenTheQuestionIsAsked) {
@@ -197,7 +197,7 @@ TEST_F(NameSheet, EscapeAndAnnulerCloseWithoutChange) {
     typeName("Devis");
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
-    EXPECT_EQ(model().current()->type, "Facture");
+    EXPECT_EQ(model().review()->current()->type, "Facture");
 
     need("reviewView")->setProperty("naming", true);
     ASSERT_TRUE(waitUntil([&] { return sheetOpen(); }));
@@ -205,5 +205,5 @@ TEST_F(NameSheet, EscapeAndAnnulerCloseWithoutChange) {
     typeName("Devis");
     click("cancelNameButton");
     ASSERT_TRUE(waitUntil([&] { return !sheetOpen(); }));
-    EXPECT_EQ(model().current()->type, "Facture");
+    EXPECT_EQ(model().review()->current()->type, "Facture");
 }

@@ -16,7 +16,8 @@ class ResultView : public ScreenFixture {
     QJsonObject answers() const override { return {{"folder", saveDir.path()}}; }
 
     void show(const std::vector<OutputPdf>& outputs) {
-        model().applyScan(nullptr, {PageState(0, "Facture", false, false, 0, 0)}, {}, "12 DUPONT AB-123-CD");
+        test::ModelAccess::applyScan(model(), nullptr, {PageState(0, "Facture", false, false, 0, 0)}, {},
+                                     "12 DUPONT AB-123-CD");
         model().outputList()->setOutputs(outputs);
         model().setStage(AppModel::Stage::Result);
         ASSERT_TRUE(waitUntil([&] { return shown("resultView"); }));
@@ -68,7 +69,7 @@ TEST_F(ResultView, RevoirLesPagesReturnsToTheSameReview) {
     click("reviewAgainButton");
     EXPECT_EQ(model().stage(), AppModel::Stage::Review);
     ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
-    EXPECT_EQ(model().selection(), 0);
+    EXPECT_EQ(model().review()->selection(), 0);
     EXPECT_EQ(text("vehicleField"), "12 DUPONT AB-123-CD");
     EXPECT_EQ(model().outputList()->rowCount(), 1) << "the outputs stay until the next generation";
 }

@@ -41,7 +41,7 @@ bool sameColor(const QColor& a, const QColor& b) {
 class ReviewView : public ScreenFixture {
   protected:
     void show(std::vector<PageState> pages, QHash<int, QImage> thumbs = {}) {
-        model().applyScan(nullptr, std::move(pages), std::move(thumbs), vehicle);
+        test::ModelAccess::applyScan(model(), nullptr, std::move(pages), std::move(thumbs), vehicle);
         ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
         settle();
     }
@@ -107,7 +107,7 @@ TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
     EXPECT_EQ(text("zoomButton"), "Agrandir");
 
     // A discarded page: menu disabled, red destination, green "Rétablir la page".
-    model().setSelection(1);
+    model().review()->setSelection(1);
     settle();
     EXPECT_EQ(text("previewTitle"), "Aperçu · Page 2");
     EXPECT_EQ(text("destinationLine"), "Cette page sera écartée à l’export.");
@@ -117,7 +117,7 @@ TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
 
     // Restoring it turns the button into "Écarter la page"; the page has no document yet.
     click("toggleButton");
-    EXPECT_FALSE(model().current()->excluded);
+    EXPECT_FALSE(model().review()->current()->excluded);
     EXPECT_EQ(text("toggleButton"), "Écarter la page");
     EXPECT_EQ(text("documentMenuButton"), "Choisir un document…");
     EXPECT_TRUE(enabled("documentMenuButton"));
@@ -127,23 +127,23 @@ TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
 
 TEST_F(ReviewView, ArrowKeysMoveThroughThePagesAndTheListFollowsTheSelection) {
     show(fourPages());
-    EXPECT_EQ(model().selection(), 0);
+    EXPECT_EQ(model().review()->selection(), 0);
     key(Qt::Key_Down);
-    EXPECT_EQ(model().selection(), 1);
+    EXPECT_EQ(model().review()->selection(), 1);
     key(Qt::Key_Down);
     key(Qt::Key_Down);
-    EXPECT_EQ(model().selection(), 3);
+    EXPECT_EQ(model().review()->selection(), 3);
     key(Qt::Key_Down);
-    EXPECT_EQ(model().selection(), 3) << "the last page stays current";
+    EXPECT_EQ(model().review()->selection(), 3) << "the last page stays current";
     key(Qt::Key_Up);
-    EXPECT_EQ(model().selection(), 2);
+    EXPECT_EQ(model().review()->selection(), 2);
     click("pageRow"); // the first row
-    EXPECT_EQ(model().selection(), 0);
+    EXPECT_EQ(model().review()->selection(), 0);
 }
 
 TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
     show(fourPages());
-    model().setSelection(2);
+    model().review()->setSelection(2);
     settle();
     click("documentMenuButton");
     ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
@@ -151,7 +151,7 @@ TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
     QStringList entries;
     for (QQuickItem* entry : items("documentMenuItem"))
         entries << entry->property("text").toString();
-    EXPECT_EQ(entries, model().documentNames());
+    EXPECT_EQ(entries, model().review()->documentNames());
     EXPECT_EQ(text("renameItem"), "Saisir ou modifier le nom…");
 
     QQuickItem* mandat = nullptr;
@@ -163,7 +163,7 @@ TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
     const QPointF centre = mandat->mapToScene(QPointF(mandat->width() / 2, mandat->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
-    EXPECT_EQ(model().current()->type, "Mandat");
+    EXPECT_EQ(model().review()->current()->type, "Mandat");
     EXPECT_EQ(text("documentMenuButton"), "Mandat");
 
     // The last entry opens the name sheet.
@@ -207,8 +207,8 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
 TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
     show(fourPages());
     EXPECT_EQ(text("footerText"), "1 page à classer");
-    model().setSelection(2);
-    model().setType("Mandat", false);
+    model().review()->setSelection(2);
+    model().review()->setType("Mandat", false);
     settle();
     EXPECT_EQ(text("footerText"), "2 pages conservées   ·   2 écartées");
     model().setVehicle("");
@@ -233,7 +233,7 @@ TEST_F(ReviewView, ZoomOpensFromTheButtonAndFromAClickOnThePreviewAndEscapeClose
     click("closeZoomButton");
     ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
     key(Qt::Key_Down);
-    EXPECT_EQ(model().selection(), 2) << "the list has the keyboard again";
+    EXPECT_EQ(model().review()->selection(), 2) << "the list has the keyboard again";
 }
 
 // The review on a real scan, so that previews render and pages turn.
@@ -243,7 +243,7 @@ class ReviewOnScan : public ReviewView {
         ASSERT_TRUE(files.isValid());
         const QString path = writeFile(files.path(), "12 DUPONT AB-123-CD.pdf",
                                        vectorPdf(std::vector<VectorPage>(pages.size())));
-        model().applyScan(std::make_shared<Dossier>(path), std::move(pages), {}, vehicle);
+        test::ModelAccess::applyScan(model(), std::make_shared<Dossier>(path), std::move(pages), {}, vehicle);
         ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
         settle();
     }
@@ -280,10 +280,10 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
     // The arrows move to the next and previous page inside the sheet, and the list follows.
     key(Qt::Key_Right);
     EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 2");
-    EXPECT_EQ(model().selection(), 1);
+    EXPECT_EQ(model().review()->selection(), 1);
     ASSERT_TRUE(waitUntil([&] { return item("zoomPicture")->property("status").toInt() == 1; }));
     key(Qt::Key_Right);
-    EXPECT_EQ(model().selection(), 1) << "the last page stays";
+    EXPECT_EQ(model().review()->selection(), 1) << "the last page stays";
     key(Qt::Key_Up);
     EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
     key(Qt::Key_Escape);
@@ -293,20 +293,20 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
 TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
     showScan({PageState(0, "Facture", false, false, 0, 0), PageState(1, "Kbis", false, false, 0, 0)});
     key(Qt::Key_Down);
-    EXPECT_EQ(model().selection(), 1);
+    EXPECT_EQ(model().review()->selection(), 1);
     key(Qt::Key_Up);
-    EXPECT_EQ(model().selection(), 0);
+    EXPECT_EQ(model().review()->selection(), 0);
 
     key(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(model().current()->rotation, 90);
+    EXPECT_EQ(model().review()->current()->rotation, 90);
     key(Qt::Key_L, Qt::ControlModifier);
     key(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(model().current()->rotation, 270);
+    EXPECT_EQ(model().review()->current()->rotation, 270);
     key(Qt::Key_Delete);
-    EXPECT_TRUE(model().current()->excluded);
+    EXPECT_TRUE(model().review()->current()->excluded);
     EXPECT_EQ(text("toggleButton"), "Rétablir la page");
     key(Qt::Key_Delete);
-    EXPECT_FALSE(model().current()->excluded);
+    EXPECT_FALSE(model().review()->current()->excluded);
 
     // The tooltips name the shortcuts.
     EXPECT_EQ(need("rotateLeftButton")->property("tip").toString(),
@@ -328,7 +328,7 @@ TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
     key(Qt::Key_End);
     key(Qt::Key_Backspace);
     EXPECT_EQ(model().vehicle(), vehicle.left(vehicle.size() - 1));
-    EXPECT_FALSE(model().current()->excluded);
+    EXPECT_FALSE(model().review()->current()->excluded);
 
     key(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return model().stage() == AppModel::Stage::Result; }, 60000));
@@ -360,7 +360,8 @@ TEST_F(ReviewView, DocumentMenuTicksTheCurrentTypeAndListsOtherNamesAfterASepara
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
-    EXPECT_EQ(model().current()->type, DocumentType::all()[DocumentType::all().indexOf("Facture") + 1]);
+    EXPECT_EQ(model().review()->current()->type,
+              DocumentType::all()[DocumentType::all().indexOf("Facture") + 1]);
 
     // Without other names there is no separator.
     show({PageState(0, "Kbis", false, false, 0, 0)});
@@ -418,14 +419,14 @@ TEST_F(ReviewOnScan, EditMenuNamesTheEditAndTheKeysTakeItBackAndRedoIt) {
     EXPECT_EQ(undo->property("text").toString(), "Annuler « Écarter la page 2 »");
     EXPECT_TRUE(undo->property("enabled").toBool());
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(model().pages()[1].excluded);
+    EXPECT_FALSE(model().review()->pages()[1].excluded);
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(model().pages()[0].rotation, 0);
-    EXPECT_EQ(model().selection(), 0) << "the page turned back is shown";
+    EXPECT_EQ(model().review()->pages()[0].rotation, 0);
+    EXPECT_EQ(model().review()->selection(), 0) << "the page turned back is shown";
     EXPECT_FALSE(undo->property("enabled").toBool());
     EXPECT_EQ(redo->property("text").toString(), "Rétablir « Tourner la page 1 »");
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(model().pages()[0].rotation, 90);
+    EXPECT_EQ(model().review()->pages()[0].rotation, 90);
     EXPECT_EQ(redo->property("text").toString(), "Rétablir « Écarter la page 2 »");
 }
 
@@ -433,11 +434,11 @@ TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {
     std::vector<VectorPage> pages(2);
     pages[1].lines = {QStringLiteral("CERTIFICAT D'IMMATRICULATION"), QStringLiteral("Numéro AB-123-CD")};
     const QString path = writeFile(files.path(), "12 DUPONT AB-123-CD.pdf", vectorPdf(pages));
-    model().applyScan(std::make_shared<Dossier>(path),
-                      {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)}, {},
-                      vehicle);
+    test::ModelAccess::applyScan(
+        model(), std::make_shared<Dossier>(path),
+        {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)}, {}, vehicle);
     ASSERT_TRUE(waitUntil([&] { return shown("reviewView"); }));
-    model().setSelection(1);
+    model().review()->setSelection(1);
     settle();
     ASSERT_TRUE(enabled("rotateRightButton"));
 
@@ -446,7 +447,7 @@ TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {
     EXPECT_FALSE(enabled("rotateLeftButton"));
     EXPECT_FALSE(enabled("rotateRightButton"));
     key(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(model().current()->rotation, 90) << "a turn asked while busy is dropped";
+    EXPECT_EQ(model().review()->current()->rotation, 90) << "a turn asked while busy is dropped";
     ASSERT_TRUE(waitUntil([&] { return !model().busy(); }, 60000));
     EXPECT_TRUE(enabled("rotateLeftButton"));
     EXPECT_TRUE(enabled("rotateRightButton"));
@@ -495,24 +496,24 @@ TEST_F(ReviewOnScan, PageMenuActsOnTheCurrentPageAndIsDisabledWhenItCannot) {
 
     // Each entry acts on the page shown, and only on it.
     choose("Page suivante");
-    ASSERT_EQ(model().selection(), 1);
+    ASSERT_EQ(model().review()->selection(), 1);
     EXPECT_EQ(enabledEntries(), QStringList({"Agrandir l’aperçu", "Page précédente", "Page suivante",
                                              "Rétablir la page", "Tourner à droite", "Tourner à gauche"}))
         << "a page set aside takes no document and no name";
     choose("Rétablir la page");
-    EXPECT_FALSE(model().pages()[1].excluded);
+    EXPECT_FALSE(model().review()->pages()[1].excluded);
     choose("Tourner à droite");
-    EXPECT_EQ(model().pages()[1].rotation, 90);
+    EXPECT_EQ(model().review()->pages()[1].rotation, 90);
     choose("Tourner à gauche");
     choose("Tourner à gauche");
-    EXPECT_EQ(model().pages()[1].rotation, 270);
-    EXPECT_EQ(model().pages()[0].rotation, 0);
+    EXPECT_EQ(model().review()->pages()[1].rotation, 270);
+    EXPECT_EQ(model().review()->pages()[0].rotation, 0);
     choose("Écarter la page");
-    EXPECT_TRUE(model().pages()[1].excluded);
-    EXPECT_FALSE(model().pages()[0].excluded);
+    EXPECT_TRUE(model().review()->pages()[1].excluded);
+    EXPECT_FALSE(model().review()->pages()[0].excluded);
 
     choose("Page précédente");
-    ASSERT_EQ(model().selection(), 0);
+    ASSERT_EQ(model().review()->selection(), 0);
     const struct {
         const char* entry;
         const char* opened;

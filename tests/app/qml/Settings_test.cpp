@@ -161,14 +161,14 @@ TEST_F(SettingsScreen, SearchableTextIsAChoiceKeptForTheNextLaunch) {
     openSheet();
     EXPECT_EQ(text("searchableTextBox"), "Rendre le texte des PDF consultable");
     EXPECT_TRUE(need("searchableTextBox")->property("checked").toBool());
-    model().setSearchableText(true);
+    model().review()->setSearchableText(true);
     click("searchableTextBox");
     EXPECT_FALSE(Preferences::searchableText());
-    EXPECT_FALSE(model().searchableText()) << "the review under way follows the choice";
+    EXPECT_FALSE(model().review()->searchableText()) << "the review under way follows the choice";
     EXPECT_FALSE(SettingsController(nullptr, logDir.path(), "").searchableText()) << "kept";
     click("searchableTextBox");
     EXPECT_TRUE(Preferences::searchableText());
-    EXPECT_TRUE(model().searchableText());
+    EXPECT_TRUE(model().review()->searchableText());
 }
 
 TEST_F(SettingsScreen, SheetHasFermerAndEscapeClosesIt) {
@@ -227,18 +227,17 @@ TEST_F(SettingsScreen, ClearingAsksFirst) {
     EXPECT_FALSE(QFile::exists(QDir(logDir.path()).filePath("corrections.jsonl")));
 }
 
-TEST_F(SettingsScreen, SettingsWindowFromTheMenuHasNoFermer) {
+TEST_F(SettingsScreen, MenuOpensTheSameSheetWithFermerAndEscapeClosesIt) {
     key(Qt::Key_Comma, Qt::ControlModifier);
-    QQuickWindow* settings = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWindow* each : QGuiApplication::topLevelWindows()) {
-            if (each->objectName() == "settingsWindow" && each->isVisible())
-                settings = qobject_cast<QQuickWindow*>(each);
-        }
-        return settings != nullptr;
-    }));
-    EXPECT_EQ(settings->width(), 560);
-    EXPECT_NE(ItemFinder::find(settings, "countLine"), nullptr);
-    EXPECT_EQ(ItemFinder::find(settings, "closeSettingsButton"), nullptr);
-    settings->close();
+    ASSERT_TRUE(waitUntil([&] { return shown("settingsView"); }));
+    EXPECT_EQ(text("closeSettingsButton"), "Fermer");
+    EXPECT_EQ(text("countLine"), "Aucune correction enregistrée");
+    for (QWindow* each : QGuiApplication::topLevelWindows())
+        EXPECT_FALSE(each->isVisible() && each->objectName() != "mainWindow") << "no second window";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("settingsView"); }));
+    click("closeSettingsButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
 }
