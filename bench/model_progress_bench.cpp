@@ -5,6 +5,8 @@
 // line stayed the same while pages were read, when the time left first appeared, and the largest
 // error from the third page on. Wall time: the time left is about the wall clock.
 #include "model/AppModel.h"
+#include "model/ReviewSession.h"
+#include "model/ScanOpener.h"
 #include "platform/PlatformServices.h"
 
 #include "support/SampleScan.h"
@@ -93,14 +95,14 @@ int main(int argc, char** argv) {
     const auto record = [&] {
         if (model.stage() != AppModel::Stage::Reading)
             return;
-        const Shown now{wall.nsecsElapsed() / 1e9, model.progressText(), model.timeLeft()};
+        const Shown now{wall.nsecsElapsed() / 1e9, model.opener()->progressText(), model.opener()->timeLeft()};
         if (shown.empty() || shown.back().progress != now.progress || shown.back().timeLeft != now.timeLeft)
             shown.push_back(now);
     };
-    QObject::connect(&model, &AppModel::progressTextChanged, record);
-    QObject::connect(&model, &AppModel::timeLeftChanged, record);
+    QObject::connect(model.opener(), &ScanOpener::progressTextChanged, record);
+    QObject::connect(model.opener(), &ScanOpener::timeLeftChanged, record);
     wall.start();
-    model.open(path);
+    model.opener()->open(path);
     while (model.busy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double end = wall.nsecsElapsed() / 1e9;
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%s: %d pages, read in %.1f s\n", qPrintable(path), int(model.pages().size()), end);
+    std::printf("%s: %d pages, read in %.1f s\n", qPrintable(path), int(model.review()->pages().size()), end);
     std::printf("%8s  %-30s %-26s %8s %7s\n", "at (s)", "line", "time left", "true (s)", "error");
     double longest = 0;
     double firstTimeLeft = -1;
