@@ -1,6 +1,7 @@
 #include "FolvanCore/Analyzer.h"
 
 #include "FolvanCore/Classifier.h"
+#include "FolvanCore/DocumentType.h"
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
@@ -9,6 +10,7 @@
 #include "FolvanCore/internal/InkBalance.h"
 #include "FolvanCore/internal/LetterCount.h"
 #include "FolvanCore/internal/LineDirection.h"
+#include "FolvanCore/internal/Mrz.h"
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
 #include "FolvanCore/internal/StrayMarks.h"
@@ -308,6 +310,15 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     return std::nullopt;
 }
 
+// A page that nothing else names and that carries a machine-readable zone whose check digits hold is an
+// identity paper, read the way up its zone reads.
+std::optional<Analysis> identityByZone(const std::vector<Reading>& readings) {
+    for (const Reading& reading : readings)
+        if (!reading.image.isNull() && internal::Mrz::readsIn(reading.image))
+            return Analysis{false, reading.rotation, reading.skew, DocumentType::identite};
+    return std::nullopt;
+}
+
 } // namespace
 
 QString identifyLines(const std::vector<TextObservation>& lines) {
@@ -395,6 +406,8 @@ Analysis analyse(const PdfPage& page) {
     }
     if (const std::optional<Analysis> found = secondChance(readings))
         return *found;
+    if (const std::optional<Analysis> identity = identityByZone(readings))
+        return *identity;
     const Reading& chosen = wayUpUnnamed(readings, direction, upright);
     return {false, chosen.rotation, chosen.skew, {}};
 }
