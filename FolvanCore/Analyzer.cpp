@@ -5,6 +5,7 @@
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/CardReading.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
 #include "FolvanCore/internal/InkBalance.h"
@@ -380,6 +381,9 @@ Analysis analyse(const PdfPage& page) {
         return {false, 0, 0, {}, true};
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
+
+    if (const std::optional<Analysis> card = internal::analyseCards(page, upright))
+        return *card;
 
     const internal::LineDirection direction = internal::lineDirection(upright);
     const std::array<double, 4> scores = orientationScores(page, direction);

@@ -86,3 +86,20 @@ TEST(IdentityPapers, ZoneWithCheckDigitsRightNamesAPaperWhoseTitleIsUnreadable) 
          300, QString()},
     });
 }
+
+// Cards photocopied at real size on an A4 page, the page scanned in the four ways up: the cards, a tenth
+// of the page each, decide the way up and the type: a card alone, and the card above the former card.
+TEST(IdentityPapers, CardsOnAPageComeOutTheRightWayUpAndTyped) {
+    const QImage card = folvan::testing::identityPaper(ZoneLayout::card, true, 300);
+    const QImage former = folvan::testing::identityPaper(ZoneLayout::formerCard, true, 300);
+    std::vector<PaperCase> cases;
+    for (const int turn : {0, 90, 180, 270})
+        cases.push_back({QStringLiteral("card on A4 turned %1").arg(turn),
+                         folvan::testing::papersOnPage({card}, 200, turn, quint32(20 + turn)), 200,
+                         DocumentType::identite, (360 - turn) % 360});
+    for (const int turn : {90, 180})
+        cases.push_back({QStringLiteral("two cards on A4 turned %1").arg(turn),
+                         folvan::testing::papersOnPage({card, former}, 200, turn, quint32(30 + turn)), 200,
+                         DocumentType::identite, (360 - turn) % 360});
+    expectVerdicts(cases);
+}

@@ -199,15 +199,19 @@ QImage identityPaper(ZoneLayout layout, bool checkDigitsHold, double dpi) {
     return paper;
 }
 
-QImage paperOnPage(const QImage& paper, double dpi, int turn, quint32 seed) {
+QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed) {
     QImage page = typesetPage(PageText{}, dpi);
     {
         QPainter painter(&page);
         const double mm = dpi / mmPerInch;
-        const double paperDpi = paper.dotsPerMeterX() * 0.0254;
-        const QSize atPageScale = (QSizeF(paper.size()) * (dpi / paperDpi)).toSize();
-        painter.drawImage(QPointF(20 * mm, 20 * mm),
-                          paper.scaled(atPageScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        double top = 20 * mm;
+        for (const QImage& paper : papers) {
+            const double paperDpi = paper.dotsPerMeterX() * 0.0254;
+            const QSize atPageScale = (QSizeF(paper.size()) * (dpi / paperDpi)).toSize();
+            painter.drawImage(QPointF(20 * mm, top),
+                              paper.scaled(atPageScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            top += atPageScale.height() + 15 * mm;
+        }
     }
     return scanned(page, turn, 0, seed);
 }

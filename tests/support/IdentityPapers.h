@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <vector>
 
 namespace folvan::testing {
 
@@ -24,8 +25,9 @@ QStringList zoneLines(ZoneLayout layout, bool checkDigitsHold);
 // guilloche), and its zone at the foot in OCR-B at 10 characters to the inch. Format_RGB32.
 QImage identityPaper(ZoneLayout layout, bool checkDigitsHold, double dpi);
 
-// The paper photocopied at real size on a white A4 portrait page at dpi, its top left corner 20 mm from
-// the page's, then the page turned clockwise by turn degrees (0, 90, 180, 270) with paper noise.
-QImage paperOnPage(const QImage& paper, double dpi, int turn, quint32 seed);
+// The papers photocopied at real size on a white A4 portrait page at dpi, one under the other 15 mm
+// apart, the first's top left corner 20 mm from the page's; then the page turned clockwise by turn
+// degrees (0, 90, 180, 270) with paper noise.
+QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed);
 
 } // namespace folvan::testing
