@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace folvan::internal::Mrz {
 
@@ -36,63 +36,30 @@ struct Layout {
     const char* starts; // the first line begins with one of these characters...
     const char* prefix; // ...and with this text (may be empty)
     Span issuer;        // three letters (or fillers): the issuing state
-    std::array<CheckedField, 4> fields;
-    int fieldCount;
-    std::array<Span, 4> composite;
-    int compositeCount;
+    std::vector<CheckedField> fields;
+    std::vector<Span> composite;
     int compositeLine;
 };
-
-constexpr int noCheck = -1;
 
 // Identity cards and residence permits of three lines of 30; of two lines of 36; the former French
 // identity card, two lines of 36 whose second line holds the card's number, first names, birth date
 // and sex, and whose last check digit covers both lines; passports, two lines of 44.
+// clang-format off
 const Layout layouts[] = {
-    {3,
-     30,
-     "IAC",
-     "",
-     {0, 2, 3},
-     {{{{0, 5, 9}, 14, false}, {{1, 0, 6}, 6, true}, {{1, 8, 6}, 14, true}}},
-     3,
-     {{{0, 5, 25}, {1, 0, 7}, {1, 8, 7}, {1, 18, 11}}},
-     4,
-     1},
-    {2,
-     36,
-     "IAC",
-     "",
-     {0, 2, 3},
-     {{{{1, 0, 9}, 9, false}, {{1, 13, 6}, 19, true}, {{1, 21, 6}, 27, true}}},
-     3,
-     {{{1, 0, 10}, {1, 13, 7}, {1, 21, 14}}},
-     3,
-     1},
-    {2,
-     36,
-     "I",
-     "IDFRA",
-     {0, 2, 3},
-     {{{{1, 0, 12}, 12, false}, {{1, 27, 6}, 33, true}}},
-     2,
-     {{{0, 0, 36}, {1, 0, 35}}},
-     2,
-     1},
-    {2,
-     44,
-     "P",
-     "",
-     {0, 2, 3},
-     {{{{1, 0, 9}, 9, false},
-       {{1, 13, 6}, 19, true},
-       {{1, 21, 6}, 27, true},
-       {{1, 28, 14}, 42, false, true}}},
-     4,
-     {{{1, 0, 10}, {1, 13, 7}, {1, 21, 22}}},
-     3,
-     1},
+    {3, 30, "IAC", "", {0, 2, 3},
+     {{{0, 5, 9}, 14, false}, {{1, 0, 6}, 6, true}, {{1, 8, 6}, 14, true}},
+     {{0, 5, 25}, {1, 0, 7}, {1, 8, 7}, {1, 18, 11}}, 1},
+    {2, 36, "IAC", "", {0, 2, 3},
+     {{{1, 0, 9}, 9, false}, {{1, 13, 6}, 19, true}, {{1, 21, 6}, 27, true}},
+     {{1, 0, 10}, {1, 13, 7}, {1, 21, 14}}, 1},
+    {2, 36, "I", "IDFRA", {0, 2, 3},
+     {{{1, 0, 12}, 12, false}, {{1, 27, 6}, 33, true}},
+     {{0, 0, 36}, {1, 0, 35}}, 1},
+    {2, 44, "P", "", {0, 2, 3},
+     {{{1, 0, 9}, 9, false}, {{1, 13, 6}, 19, true}, {{1, 21, 6}, 27, true}, {{1, 28, 14}, 42, false, true}},
+     {{1, 0, 10}, {1, 13, 7}, {1, 21, 22}}, 1},
 };
+// clang-format on
 
 constexpr QChar filler = QLatin1Char('<');
 
@@ -149,16 +116,14 @@ bool holdsAs(const Layout& layout, QStringList lines) {
         return false;
 
     // Where only digits are printed, letters are digits misread.
-    for (int f = 0; f < layout.fieldCount; ++f) {
-        const CheckedField& checked = layout.fields[std::size_t(f)];
+    for (const CheckedField& checked : layout.fields) {
         if (checked.date)
             readAsDigits(lines[checked.field.line], checked.field.start, checked.field.length);
         readAsDigits(lines[checked.field.line], checked.checkAt, 1);
     }
     readAsDigits(lines[layout.compositeLine], layout.length - 1, 1);
 
-    for (int f = 0; f < layout.fieldCount; ++f) {
-        const CheckedField& checked = layout.fields[std::size_t(f)];
+    for (const CheckedField& checked : layout.fields) {
         const QString& line = lines[checked.field.line];
         const QStringView field = QStringView(line).mid(checked.field.start, checked.field.length);
         const QChar check = line[checked.checkAt];
@@ -171,10 +136,8 @@ bool holdsAs(const Layout& layout, QStringList lines) {
             return false;
     }
     QString covered;
-    for (int s = 0; s < layout.compositeCount; ++s) {
-        const Span& span = layout.composite[std::size_t(s)];
+    for (const Span& span : layout.composite)
         covered += QStringView(lines[span.line]).mid(span.start, span.length);
-    }
     const QChar composite = lines[layout.compositeLine][layout.length - 1];
     return composite.isDigit() && composite.unicode() - '0' == checkDigit(covered);
 }
