@@ -288,6 +288,23 @@ QImage bandOfFillers(const QImage& image, const std::vector<Row>& rows, double r
                                   Qt::SmoothTransformation);
 }
 
+// A zone is printed in black: a bitmap with fewer than zoneInk pixels darker than zoneInkLevel holds
+// none (a show-through verso, a faint page), and is not read.
+constexpr int zoneInkLevel = 128;
+constexpr qsizetype zoneInk = 1500;
+
+bool darkEnough(const QImage& image) {
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    qsizetype dark = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        dark += std::count_if(line, line + grey.width(), [](uchar level) { return level < zoneInkLevel; });
+        if (dark >= zoneInk)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool foundIn(const std::vector<TextObservation>& lines) {
@@ -295,6 +312,8 @@ bool foundIn(const std::vector<TextObservation>& lines) {
 }
 
 bool readsIn(const QImage& image) {
+    if (!darkEnough(image))
+        return false;
     const std::vector<Row> rows = rowsOf(readZone(image, OcrLayout::sparse));
     if (foundInRows(rows))
         return true;

@@ -32,7 +32,9 @@ bool holds(const QStringList& lines);
 // of fillers made to the length of its zone before the check.
 bool foundIn(const std::vector<TextObservation>& lines);
 
-// Reads the bitmap with the recognition restricted to the alphabet and looks for a zone in it.
+// Reads the bitmap with the recognition restricted to the alphabet and looks for a zone in it, then in
+// the band of its rows with fillers read again alone; false at once for a bitmap with too little black
+// ink to hold a zone.
 bool readsIn(const QImage& image);
 
 } // namespace folvan::internal::Mrz
