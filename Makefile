@@ -4,8 +4,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= OFF
+# ccache (when installed) shares compilations between the build folders of one checkout.
+export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: run test build deps sanitize clang fuzz bench clean
+.PHONY: run test build deps sanitize clang fuzz bench clean package package-test
 
 run: build
 	./$(BUILD)/app/folvan
@@ -43,5 +45,20 @@ fuzz: deps
 	ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/tests/fuzz/pdf_fuzz -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -timeout=30 \
 		-rss_limit_mb=3072 -max_len=65536 -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus build-fuzz/seeds
 
+# The Debian package folvan_VERSION_amd64.deb, built in build-package with the bundle under
+# /usr/lib/folvan, and copied into $(BUILD): `sudo apt install ./build/folvan_*.deb` installs it.
+package: deps
+	cmake -S . -B build-package -DFOLVAN_WERROR=$(WERROR) -DFOLVAN_BUNDLE=lib/folvan -DCMAKE_INSTALL_PREFIX=/usr \
+		-DFOLVAN_BUILD_TESTS=OFF -DFOLVAN_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-package -j$(JOBS)
+	rm -f build-package/folvan_*.deb
+	cd build-package && cpack
+	mkdir -p $(BUILD)
+	cp build-package/folvan_*.deb $(BUILD)/
+
+# The package checked, installed, used and removed again, as CI does (needs root or sudo).
+package-test: package
+	bash scripts/package-test.sh $(BUILD)
+
 clean:
-	rm -rf build build-asan build-clang build-fuzz
+	rm -rf build build-asan build-clang build-fuzz build-package

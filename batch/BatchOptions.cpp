@@ -13,7 +13,8 @@ std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& 
                                  QStringLiteral("DOSSIER"));
     const QCommandLineOption jobs(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
                                   QStringLiteral("N"));
-    parser.addOptions({help, out, jobs});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version, out, jobs});
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         error = unknown.isEmpty()
@@ -27,6 +28,10 @@ std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& 
     BatchOptions options;
     if (parser.isSet(help)) {
         options.help = true;
+        return options;
+    }
+    if (parser.isSet(version)) {
+        options.version = true;
         return options;
     }
     if (parser.values(out).size() > 1 || parser.values(jobs).size() > 1) {
@@ -70,6 +75,7 @@ QString helpText() {
         "  -j, --jobs N       nombre de scans triés en même temps (par défaut 1 : un scan à la\n"
         "                     fois, avec tous les cœurs sur ses pages)\n"
         "  -h, --help         affiche cette aide\n"
+        "      --version      affiche la version de folvan-batch\n"
         "\n"
         "Sortie standard : une ligne JSON par page (file, index, type, excluded, blank, rotation,\n"
         "skew, recto, output : le fichier où la page a été écrite, ou null).\n"

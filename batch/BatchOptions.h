@@ -9,6 +9,7 @@ namespace folvan::batch {
 // What the command line asks for.
 struct BatchOptions {
     bool help = false;
+    bool version = false;
     QString out;       // the folder that receives one folder per scan
     int jobs = 1;      // scans sorted at once
     QStringList scans; // in the order given

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
         std::fputs(helpText().toUtf8().constData(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::puts("folvan-batch " FOLVAN_VERSION);
+        return 0;
+    }
     if (!QDir().mkpath(options->out)) {
         std::fprintf(stderr, "folvan-batch : impossible de créer le dossier « %s ».\n",
                      options->out.toUtf8().constData());

@@ -14,10 +14,11 @@ PACKAGES=(
   libmupdf-dev mupdf-tools libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-fra
-  libarchive-dev qt6-translations-l10n
+  libarchive-dev libssl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev time
   fonts-dejavu-core fonts-liberation fonts-ocr-b
   xvfb xauth x11-utils imagemagick poppler-utils openssl
+  ccache lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -138,4 +138,16 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Utilisation : folvan-batch --out DOSSIER")) << help.out.toStdString();
     EXPECT_TRUE(help.err.isEmpty());
+
+    const BatchRun version = batch({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("folvan-batch ")) << version.out.toStdString();
+#ifdef FOLVAN_INFO_JSON
+    // The command's version is the one the window's bundle carries.
+    QFile info(QStringLiteral(FOLVAN_INFO_JSON));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_EQ(version.out.trimmed(),
+              "folvan-batch " +
+                  QJsonDocument::fromJson(info.readAll())["CFBundleShortVersionString"].toString());
+#endif
 }
