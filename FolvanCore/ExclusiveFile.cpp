@@ -1,10 +1,13 @@
 #include "FolvanCore/ExclusiveFile.h"
 
+#include "FolvanCore/ExclusiveRename.h"
 #include "FolvanCore/FileWriteError.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -30,24 +33,39 @@ QString reasonFor(int error) {
     }
 }
 
+// A hidden name beside `target`, short enough for any file name's length.
+QByteArray temporaryBeside(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + ".folvan-" +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+}
+
 } // namespace
 
 ExclusiveFile::ExclusiveFile(QString path) : m_path(std::move(path)) {
-    do {
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (m_fd < 0 && errno == EINTR);
+    const QByteArray target = QFile::encodeName(m_path);
+    // A name already taken is told before any work; the rename at commit() is what guarantees it.
+    struct stat existing {};
+    if (::lstat(target.constData(), &existing) == 0)
+        throw FileWriteError(FileWriteError::Code::fileExists, m_path);
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        m_temporary = temporaryBeside(target);
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
     if (m_fd < 0) {
-        if (errno == EEXIST)
-            throw FileWriteError(FileWriteError::Code::fileExists, m_path);
-        throw FileWriteError(FileWriteError::Code::unknown, m_path, reasonFor(errno));
+        const int error = errno;
+        m_temporary.clear();
+        throw FileWriteError(FileWriteError::Code::unknown, m_path, reasonFor(error));
     }
 }
 
 ExclusiveFile::~ExclusiveFile() {
     if (m_fd >= 0)
         ::close(m_fd);
-    if (!m_committed)
-        ::unlink(QFile::encodeName(m_path).constData());
+    if (!m_committed && !m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
 }
 
 void ExclusiveFile::write(const char* data, qint64 size) {
@@ -63,10 +81,18 @@ void ExclusiveFile::write(const char* data, qint64 size) {
 }
 
 void ExclusiveFile::commit() {
+    if (::fsync(m_fd) != 0)
+        fail(errno);
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0 && errno != EINTR)
         fail(errno);
+    const int error = renameExclusive(m_temporary, QFile::encodeName(m_path));
+    if (error == EEXIST)
+        throw FileWriteError(FileWriteError::Code::fileExists, m_path);
+    if (error != 0)
+        fail(error);
     m_committed = true;
+    syncParentFolder(QFile::encodeName(m_path)); // the new name survives a power cut
 }
 
 void ExclusiveFile::fail(int error) {

@@ -72,7 +72,8 @@ int guardedBeginTile(fz_context* ctx, fz_device* device, fz_rect area, fz_rect v
 
 // Draws the page so that it fills a bitmap of width × height over samples, already white, within
 // the drawing budget. Throws mupdf::Error when the page cannot be drawn; false when it ran out of time
-// or memory, the bitmap holding what was drawn so far.
+// or memory or left content out (MuPDF's errors, or its warnings that it ignored an image, a form or
+// a font), the bitmap holding what was drawn.
 bool draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*colorspace)(fz_context*),
           bool alpha, QSize size, int stride, unsigned char* samples) {
     const PdfDocument::Lease lease = page.document().lease();
@@ -103,13 +104,14 @@ bool draw(const PdfPage& page, int rotation, double skew, fz_colorspace* (*color
     Device device(ctx, call(ctx, [&] { return fz_new_draw_device(ctx, fz_identity, pixmap.get()); }));
     drawBeginTile(device.get());
     device.get()->begin_tile = guardedBeginTile;
+    const DroppedContent dropped(ctx);
     guard(ctx, [&] {
         fz_clip_path(ctx, device.get(), clip.get(), 0, target, fz_infinite_rect);
         pdf_run_page_contents(ctx, pdfPage.get(), device.get(), run, budget.cookie());
         fz_pop_clip(ctx, device.get());
         fz_close_device(ctx, device.get());
     });
-    return !budget.exceeded() && budget.cookie()->errors == 0;
+    return !budget.exceeded() && budget.cookie()->errors == 0 && !dropped.any();
 }
 
 } // namespace

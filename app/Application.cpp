@@ -1,8 +1,11 @@
 #include "Application.h"
 
 #include "Shell.h"
+#include "model/Preferences.h"
+#include "model/RunFolder.h"
 #include "platform/AppInfo.h"
 #include "platform/Appearance.h"
+#include "platform/Background.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/FileLocation.h"
 #include "platform/FileOpenEvents.h"
@@ -58,7 +61,9 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
         ~EnginesReleased() { RecognitionEngines::release(); }
     } const engines;
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Folvan"));
     QApplication::setApplicationName(QStringLiteral("Folvan"));
+    Preferences::moveOldSettings();
     const QString version = bundleVersion();
     QApplication::setApplicationVersion(version);
     QApplication::setDesktopFileName(QStringLiteral("folvan"));
@@ -75,6 +80,10 @@ int runApplication(int argc, char* argv[], const ApplicationOptions& options) {
             return 0;
         instance.listen();
     }
+
+    // What runs killed before this one left in the temporary folder, identity papers included.
+    runInBackground(
+        &app, [] { return RunFolder::removeAbandoned(QDir::tempPath()); }, [](int) {});
 
     Appearance::forceLight();
     const std::unique_ptr<PlatformServices> platform =

@@ -2,10 +2,17 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 
 namespace folvan::batch {
 
-std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& error) {
+std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QString& error) {
+    // The parser reads each byte as one Latin-1 letter: the option names are ASCII, and every value
+    // turns back into the very bytes given; values are decoded as text only to be shown.
+    QStringList latin1;
+    for (const QByteArray& argument : arguments)
+        latin1.append(QString::fromLatin1(argument));
+    const auto text = [](const QString& value) { return QFile::decodeName(value.toLatin1()); };
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -15,13 +22,13 @@ std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& 
                                   QStringLiteral("N"));
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({help, version, out, jobs});
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(latin1)) {
         const QStringList unknown = parser.unknownOptionNames();
         error = unknown.isEmpty()
                     ? QStringLiteral("une valeur manque après --out ou --jobs.")
                     : QStringLiteral("option inconnue : %1")
                           .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-                               unknown.first());
+                               text(unknown.first()));
         return std::nullopt;
     }
 
@@ -38,7 +45,7 @@ std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& 
         error = QStringLiteral("chaque option ne peut être donnée qu’une fois.");
         return std::nullopt;
     }
-    options.out = parser.value(out);
+    options.out = text(parser.value(out));
     if (options.out.isEmpty()) {
         error = QStringLiteral("indiquez le dossier de sortie avec --out DOSSIER.");
         return std::nullopt;
@@ -47,12 +54,13 @@ std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& 
         bool ok = false;
         options.jobs = parser.value(jobs).toInt(&ok);
         if (!ok || options.jobs < 1) {
-            error =
-                QStringLiteral("--jobs attend un nombre entier positif, pas « %1 ».").arg(parser.value(jobs));
+            error = QStringLiteral("--jobs attend un nombre entier positif, pas « %1 ».")
+                        .arg(text(parser.value(jobs)));
             return std::nullopt;
         }
     }
-    options.scans = parser.positionalArguments();
+    for (const QString& scan : parser.positionalArguments())
+        options.scans.append(scan.toLatin1());
     if (options.scans.isEmpty()) {
         error = QStringLiteral("indiquez au moins un scan PDF à trier.");
         return std::nullopt;
@@ -84,8 +92,8 @@ QString helpText() {
         "Rien n’est jamais écrasé : si le dossier d’un scan existe déjà, ce scan est en erreur et\n"
         "rien n’y change. Les autres scans sont triés quand même.\n"
         "\n"
-        "Code de retour : 0 quand chaque scan est trié, 1 quand l’un ne l’est pas, 2 quand la\n"
-        "ligne de commande est incorrecte.\n");
+        "Code de retour : 0 quand chaque scan est trié, 1 quand l’un ne l’est pas ou que la sortie\n"
+        "standard n’a pu être écrite, 2 quand la ligne de commande est incorrecte.\n");
 }
 
 } // namespace folvan::batch

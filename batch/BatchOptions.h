@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,13 +12,14 @@ namespace folvan::batch {
 struct BatchOptions {
     bool help = false;
     bool version = false;
-    QString out;       // the folder that receives one folder per scan
-    int jobs = 1;      // scans sorted at once
-    QStringList scans; // in the order given
+    QString out;             // the folder that receives one folder per scan
+    int jobs = 1;            // scans sorted at once
+    QList<QByteArray> scans; // in the order given, as the file system names them
 };
 
-// The options, or std::nullopt with a French message in `error` when the command line is wrong.
-std::optional<BatchOptions> parseOptions(const QStringList& arguments, QString& error);
+// The options of the command line's arguments (bytes, as the system gives them: a file name need not
+// be UTF-8), or std::nullopt with a French message in `error` when the command line is wrong.
+std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QString& error);
 
 // The text of --help, in French.
 QString helpText();

@@ -1,8 +1,10 @@
 #include "BatchReport.h"
 
 #include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <numeric>
 #include <unistd.h>
 
@@ -13,8 +15,8 @@ namespace {
 constexpr int barWidth = 30;
 
 // The bytes in one write when the system allows, so that the lines of several commands writing into
-// one file (a job runner's) never cut into each other.
-void writeWhole(std::FILE* file, const QByteArray& bytes) {
+// one file (a job runner's) never cut into each other. Returns 0, or the errno of the failure.
+int writeWhole(std::FILE* file, const QByteArray& bytes) {
     std::fflush(file);
     const int fd = fileno(file);
     qsizetype done = 0;
@@ -22,10 +24,13 @@ void writeWhole(std::FILE* file, const QByteArray& bytes) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
         done += written;
     }
+    return 0;
 }
 
 } // namespace
@@ -44,9 +49,14 @@ void BatchReport::finished(int scan, const QStringList& lines, const QString& li
     const std::lock_guard lock(m_mutex);
     m_share[size_t(scan)] = 1.0;
     ++m_finished;
-    if (!lines.isEmpty())
-        writeWhole(m_out, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    const int error =
+        lines.isEmpty() ? 0 : writeWhole(m_out, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     clearBar();
+    if (error != 0 && !m_outputFailed) {
+        m_outputFailed = true;
+        std::fprintf(m_err, "folvan-batch : impossible d’écrire sur la sortie standard : %s.\n",
+                     QString::fromLocal8Bit(std::strerror(error)).toUtf8().constData());
+    }
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), m_err);
     drawBar();
 }

@@ -21,6 +21,8 @@ class BatchReport {
     void finished(int scan, const QStringList& lines, const QString& line);
     // Clears the progress bar at the end of the run.
     void close();
+    // Whether some lines could not be written to standard output (a full disk, a closed pipe).
+    bool outputFailed() const { return m_outputFailed; }
 
   private:
     void drawBar();
@@ -33,6 +35,7 @@ class BatchReport {
     int m_finished = 0;
     std::vector<double> m_share; // of each running scan, 0 to 1
     bool m_barShown = false;
+    bool m_outputFailed = false;
 };
 
 } // namespace folvan::batch

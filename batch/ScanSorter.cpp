@@ -1,5 +1,7 @@
 #include "ScanSorter.h"
 
+#include "WorkFolder.h"
+
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/Naming.h>
@@ -11,7 +13,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace folvan::batch {
 
@@ -22,55 +26,39 @@ struct Refusal {
     QString message;
 };
 
-// The scan's folder, created by this run; removed with the files written into it unless kept.
-class ClaimedFolder {
-  public:
-    ClaimedFolder(const QString& out, const QString& name) : m_path(QDir(out).filePath(name)) {
-        // mkdir claims the name at once: two runs (or two scans of one run) never share a folder.
-        if (::mkdir(QFile::encodeName(m_path).constData(), 0777) != 0) {
-            const int error = errno;
-            if (error == EEXIST)
-                throw Refusal{
-                    QStringLiteral("Le dossier « %1 » existe déjà ; rien n’y a été écrit.").arg(m_path)};
-            throw Refusal{QStringLiteral("Impossible de créer le dossier « %1 » : %2.")
-                              .arg(m_path, QString::fromLocal8Bit(std::strerror(error)))};
-        }
-    }
-    ClaimedFolder(const ClaimedFolder&) = delete;
-    ClaimedFolder& operator=(const ClaimedFolder&) = delete;
-    ~ClaimedFolder() {
-        if (m_kept)
-            return;
-        for (const QString& name : m_files)
-            QFile::remove(QDir(m_path).filePath(name));
-        QDir().rmdir(m_path);
-    }
+QString alreadyThere(const QString& target) {
+    return QStringLiteral("Le dossier « %1 » existe déjà ; rien n’y a été écrit.").arg(target);
+}
 
-    QString path() const { return m_path; }
-    // The files that this run may write: the only ones removed on failure.
-    void expect(const QStringList& files) { m_files = files; }
-    void keep() { m_kept = true; }
-
-  private:
-    QString m_path;
-    QStringList m_files;
-    bool m_kept = false;
-};
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
-SortedScan sortScan(const QString& path, const QString& out, int threads,
+SortedScan sortScan(const QByteArray& nativePath, const QString& out, int threads, Interruption& interruption,
                     const std::function<void(int done, int total)>& progress) {
     SortedScan result;
+    const QString path = QFile::decodeName(nativePath);
     try {
         const QString vehicle = Naming::trimmed(Naming::vehicleFromFile(path));
         if (!Naming::valid(vehicle))
             throw Refusal{
                 QStringLiteral("Le nom « %1 » tiré du nom du fichier ne peut pas nommer un dossier.")
                     .arg(vehicle)};
-        ClaimedFolder folder(out, vehicle);
+        const QString target = QDir(out).filePath(vehicle);
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
+            throw Refusal{alreadyThere(target)};
+        std::optional<WorkFolder> folder;
+        try {
+            folder.emplace(out, interruption);
+        } catch (const std::system_error& error) {
+            throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
+                              .arg(out, systemReason(error.code().value()))};
+        }
 
-        const Dossier dossier(path);
+        const Dossier dossier(NativePath{nativePath});
         const std::vector<PageState> scanned = dossier.scan(progress, threads);
         std::vector<PageState> states = scanned;
         for (PageState& state : states) {
@@ -83,9 +71,14 @@ SortedScan sortScan(const QString& path, const QString& out, int threads,
             if (!name.isEmpty() && !files.contains(name))
                 files.append(name);
         }
-        folder.expect(files);
-        dossier.generate(states, vehicle, folder.path());
-        folder.keep();
+        dossier.generate(states, vehicle, folder->path());
+        // The vehicle's folder appears complete, or not at all.
+        const int error = folder->placeAs(target);
+        if (error == EEXIST)
+            throw Refusal{alreadyThere(target)};
+        if (error != 0)
+            throw Refusal{QStringLiteral("Impossible de créer le dossier « %1 » : %2.")
+                              .arg(target, systemReason(error))};
 
         const QString file = QFileInfo(path).fileName();
         for (size_t i = 0; i < scanned.size(); ++i) {
@@ -97,7 +90,7 @@ SortedScan sortScan(const QString& path, const QString& out, int threads,
                              .arg(scanned.size())
                              .arg(scanned.size() > 1 ? QStringLiteral("s") : QString())
                              .arg(files.size())
-                             .arg(folder.path());
+                             .arg(target);
     } catch (const Refusal& refusal) {
         result.message = refusal.message;
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,11 +17,15 @@ struct SortedScan {
 // The type given to kept pages that the analysis could not name, so that they are written too.
 inline const QString unsortedType = QStringLiteral("À classer");
 
-// Sorts one scan into a new folder of `out` named after the vehicle: the pages analysed with
-// `threads` workers (0: one per core), one PDF per document written as generation writes it, the
-// untyped kept pages into the "À classer" document. An existing folder is never touched; a scan
-// that fails leaves nothing behind. Never throws. progress(done, total) follows the pages.
-SortedScan sortScan(const QString& path, const QString& out, int threads,
+class Interruption;
+
+// Sorts the scan at `path` (its name as the file system holds it) into a new folder of `out` named
+// after the vehicle: the pages analysed with `threads` workers (0: one per core), one PDF per
+// document written as generation writes it, the untyped kept pages into the "À classer" document.
+// The documents are written into a hidden work folder that takes the vehicle's name only once
+// complete. An existing folder is never touched; a scan that fails or is interrupted leaves nothing
+// behind. Never throws. progress(done, total) follows the pages.
+SortedScan sortScan(const QByteArray& path, const QString& out, int threads, Interruption& interruption,
                     const std::function<void(int done, int total)>& progress);
 
 } // namespace folvan::batch

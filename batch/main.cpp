@@ -1,11 +1,14 @@
 // folvan-batch: sorts scans into one folder per vehicle without a window (see folvan-batch.1).
 #include "BatchOptions.h"
 #include "BatchReport.h"
+#include "Interruption.h"
 #include "ScanSorter.h"
+#include "WorkFolder.h"
 
 #include <FolvanCore/RecognitionEngines.h>
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
@@ -15,9 +18,10 @@
 using namespace folvan::batch;
 
 int main(int argc, char** argv) {
-    QStringList arguments;
+    Interruption interruption; // before any thread
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QByteArray(argv[i]));
 
     QString error;
     const std::optional<BatchOptions> options = parseOptions(arguments, error);
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
                      options->out.toUtf8().constData());
         return 1;
     }
+    WorkFolder::removeLeftovers(options->out); // left by a run that was killed
 
     const int scans = int(options->scans.size());
     const int jobs = std::min(options->jobs, scans);
@@ -49,13 +54,14 @@ int main(int argc, char** argv) {
     std::atomic<bool> failed = false;
     const auto work = [&] {
         for (int scan = next++; scan < scans; scan = next++) {
-            const QString& path = options->scans[scan];
-            const SortedScan sorted = sortScan(path, options->out, threads, [&](int done, int total) {
-                report.progress(scan, done, total);
-            });
+            const QByteArray& path = options->scans[scan];
+            const SortedScan sorted =
+                sortScan(path, options->out, threads, interruption,
+                         [&](int done, int total) { report.progress(scan, done, total); });
             if (!sorted.sorted)
                 failed = true;
-            report.finished(scan, sorted.lines, QStringLiteral("« %1 » : %2").arg(path, sorted.message));
+            report.finished(scan, sorted.lines,
+                            QStringLiteral("« %1 » : %2").arg(QFile::decodeName(path), sorted.message));
         }
     };
     std::vector<std::thread> workers;
@@ -66,5 +72,5 @@ int main(int argc, char** argv) {
         worker.join();
     report.close();
     folvan::RecognitionEngines::release();
-    return failed ? 1 : 0;
+    return failed || report.outputFailed() ? 1 : 0;
 }

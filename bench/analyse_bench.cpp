@@ -141,9 +141,10 @@ std::vector<SamplePage> harderPages(double dpi) {
     return pages;
 }
 
-void analyseFile(const QString& path, const QStringList& descriptions, Totals& totals, QTextStream* verdicts,
-                 bool scores) {
-    const Dossier dossier(path);
+void analyseFile(const NativePath& file, const QStringList& descriptions, Totals& totals,
+                 QTextStream* verdicts, bool scores) {
+    const Dossier dossier(file);
+    const QString path = dossier.url();
     std::printf("%s: %d pages\n", qPrintable(path), dossier.count());
     std::printf("%5s  %-5s %4s %6s  %-34s %-3s %8s %8s %8s %8s %8s %8s  %s\n", "page", "blank", "rot", "skew",
                 "type", "st", "render", "fast", "skew", "accurate", "wall", "cpu", "page");
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
     const bool scores = !args.isEmpty() && args[0] == QStringLiteral("--scores");
     if (scores)
         args = args.mid(1);
-    QList<QPair<QString, QStringList>> files; // path, page descriptions
+    QList<QPair<NativePath, QStringList>> files; // path, page descriptions
     if (args.size() == 2 && args[0] == QStringLiteral("--sample")) {
         QDir().mkpath(args[1]);
         for (double dpi : {150.0, 200.0}) {
@@ -221,8 +222,9 @@ int main(int argc, char** argv) {
                 images.push_back(page.image);
                 descriptions << page.description;
             }
-            files.append({folvan::testing::writeFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
-                                                     folvan::testing::imagePdf(images, dpi)),
+            files.append({NativePath{QFile::encodeName(
+                              folvan::testing::writeFile(args[1], QStringLiteral("sample-%1.pdf").arg(dpi),
+                                                         folvan::testing::imagePdf(images, dpi)))},
                           descriptions});
         }
         std::vector<QImage> images;
@@ -231,11 +233,12 @@ int main(int argc, char** argv) {
             images.push_back(page.image);
             descriptions << page.description;
         }
-        files.append({folvan::testing::writeFile(args[1], QStringLiteral("harder-150.pdf"),
-                                                 folvan::testing::imagePdf(images, 150)),
-                      descriptions});
+        files.append(
+            {NativePath{QFile::encodeName(folvan::testing::writeFile(
+                 args[1], QStringLiteral("harder-150.pdf"), folvan::testing::imagePdf(images, 150)))},
+             descriptions});
     } else if (args.size() == 1) {
-        files.append({args[0], {}});
+        files.append({NativePath{argv[argc - 1]}, {}}); // the name's bytes: it need not be UTF-8
     } else {
         std::fprintf(stderr,
                      "usage: analyse_bench [--verdicts OUT.tsv] [--scores] FILE.pdf | --sample DIR\n");

@@ -4,10 +4,11 @@
 //   {"index": 2, "type": "Facture", "excluded": false, "rotation": 270}
 #include "support/SampleScan.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     double dpi = 150;
@@ -23,9 +24,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto pages = folvan::testing::sampleScan(count, dpi);
-    QFile file(QString::fromLocal8Bit(argv[2]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(folvan::testing::sampleScanPdf(pages, dpi)) < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(file.errorString()));
+    // Opened by the name's bytes: it need not be UTF-8.
+    const QByteArray pdf = folvan::testing::sampleScanPdf(pages, dpi);
+    std::FILE* file = std::fopen(argv[2], "wb");
+    const bool written =
+        file && std::fwrite(pdf.constData(), 1, size_t(pdf.size()), file) == size_t(pdf.size());
+    if (!file || std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], std::strerror(errno));
         return 1;
     }
     for (size_t i = 0; i < pages.size(); ++i) {

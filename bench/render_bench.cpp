@@ -10,6 +10,7 @@
 
 #include "support/TestPdf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace folvan;
@@ -64,7 +67,7 @@ Timing& timingOf(Timing& timing) {
 }
 
 // Renders every page once, the document opened anew (as each run of mutool does); opening is not timed.
-Timing folvanTime(const QString& path, const Run& run) {
+Timing folvanTime(const NativePath& path, const Run& run) {
     const Dossier dossier(path);
     const double cpuStart = cpuMilliseconds(RUSAGE_SELF);
     const auto start = std::chrono::steady_clock::now();
@@ -178,10 +181,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_bench FILE.pdf | render_bench --sample OUT.pdf [PAGES]\n");
         return 2;
     }
-    const QString path = args[1];
+    const NativePath file{argv[argc - 1]}; // the name's bytes: it need not be UTF-8
+    // mutool gets a name that survives being passed as text: a link to the file when it is not UTF-8.
+    QString path = QFile::decodeName(file.bytes);
+    const QTemporaryDir links;
+    if (QFile::encodeName(path) != file.bytes) {
+        path = links.filePath(QStringLiteral("scan.pdf"));
+        const QByteArray target = file.bytes.startsWith('/')
+                                      ? file.bytes
+                                      : QFile::encodeName(QDir::currentPath()) + '/' + file.bytes;
+        if (::symlink(target.constData(), QFile::encodeName(path).constData()) != 0) {
+            std::fprintf(stderr, "cannot link %s\n", qPrintable(path));
+            return 1;
+        }
+    }
     int pages = 0;
     try {
-        pages = Dossier(path).count();
+        pages = Dossier(file).count();
     } catch (const DossierError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
@@ -192,7 +208,7 @@ int main(int argc, char** argv) {
                 "ratio");
     std::vector<Timing> ours;
     for (const Run& run : runs)
-        ours.push_back(*fastest([&] { return std::optional(folvanTime(path, run)); }));
+        ours.push_back(*fastest([&] { return std::optional(folvanTime(file, run)); }));
     const double ourPeak = peakMegabytes(RUSAGE_SELF);
     double theirPeak = 0;
     for (size_t i = 0; i < std::size(runs); ++i) {

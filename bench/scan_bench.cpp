@@ -33,7 +33,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int threads = 0;
-    QString path;
+    QByteArray path; // the name's bytes: it need not be UTF-8
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QStringLiteral("--threads") && i + 1 < argc) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
             if (!ok || threads < 1)
                 return usage();
         } else if (path.isEmpty() && !arg.startsWith(QStringLiteral("--"))) {
-            path = arg;
+            path = argv[i];
         } else {
             return usage();
         }
@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer timer;
         timer.start();
-        const Dossier dossier(path);
+        const Dossier dossier(NativePath{path});
         const std::vector<PageState> records = dossier.scan([](int, int) {}, threads);
         const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
 
-        const QString file = QFileInfo(path).fileName();
+        const QString file = QFileInfo(dossier.url()).fileName();
         for (const PageState& record : records)
             std::printf("%s\n", pageRecordLine(file, record).toUtf8().constData());
         const auto pages = static_cast<double>(records.size());

@@ -14,8 +14,8 @@ using KeywordTest = std::function<bool(const QString& compact, QLatin1StringView
 QString classifyWith(const QString& text, const KeywordTest& contains);
 
 // A second, tolerant pass for text in which no rule holds: keywords of twelve letters or more match
-// with at most one letter wrong, missing or extra per twelve letters; shorter keywords, numbers and the
-// word patterns stay exact. Gives "" whenever the exact rules give a type, so it never overrides them:
+// with at most one letter wrong, missing or extra; shorter keywords, numbers and the word patterns
+// stay exact. Gives "" whenever the exact rules give a type, so it never overrides them:
 // callers run it after the exact pass.
 QString classifyTolerant(const QString& text);
 

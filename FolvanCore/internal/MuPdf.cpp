@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 namespace folvan::mupdf {
 
@@ -179,6 +181,34 @@ bool Budget::take(size_t bytes) {
 void quiet(fz_context* ctx) {
     fz_set_warning_callback(ctx, ignoreMessage, nullptr);
     fz_set_error_callback(ctx, ignoreMessage, nullptr);
+}
+
+DroppedContent::DroppedContent(fz_context* ctx) : m_ctx(ctx) {
+    // A warning equal to the last one is only counted by MuPDF, not passed on: forget the last one.
+    fz_flush_warnings(ctx);
+    fz_set_warning_callback(ctx, note, this);
+}
+
+DroppedContent::~DroppedContent() {
+    fz_flush_warnings(m_ctx);
+    quiet(m_ctx);
+}
+
+bool DroppedContent::drops(const char* message) {
+    static constexpr std::string_view dropping[] = {
+        "ignoring XObject",             // of an unknown subtype, or a PostScript one
+        "cannot find XObject resource", // named by the content but absent
+        "cannot load font",             // its text is not drawn
+        "cannot render glyph",          // one letter is not drawn
+    };
+    const std::string_view text(message);
+    return std::any_of(std::begin(dropping), std::end(dropping),
+                       [&](std::string_view start) { return text.starts_with(start); });
+}
+
+void DroppedContent::note(void* user, const char* message) {
+    if (drops(message))
+        ++static_cast<DroppedContent*>(user)->m_count;
 }
 
 Context::Context() : m_ctx(fz_new_context(budgetedAllocator(), nullptr, FZ_STORE_DEFAULT)) {

@@ -229,6 +229,27 @@ class SharedContext {
 // Silences MuPDF's warnings and error messages on ctx: failures come back as exceptions instead.
 void quiet(fz_context* ctx);
 
+// While it lives, notes MuPDF's warnings on ctx that tell of content left out of a drawing: an
+// XObject (image or form) of an unknown kind or missing, a font or a glyph that could not be drawn.
+// MuPDF goes on without that content, so the drawing is incomplete. The messages stay silent.
+class DroppedContent {
+  public:
+    explicit DroppedContent(fz_context* ctx);
+    DroppedContent(const DroppedContent&) = delete;
+    DroppedContent& operator=(const DroppedContent&) = delete;
+    ~DroppedContent();
+
+    bool any() const { return m_count > 0; }
+    // Whether a warning's message tells of content left out.
+    static bool drops(const char* message);
+
+  private:
+    static void note(void* user, const char* message);
+
+    fz_context* m_ctx;
+    int m_count = 0;
+};
+
 // The bytes held by buffer.
 std::pair<const char*, size_t> bytes(fz_context* ctx, fz_buffer* buffer);
 

@@ -33,10 +33,13 @@ constexpr double holeMinFill = 0.45;
 // ragged edge of a scan).
 constexpr double crescentInside = 0.97;
 constexpr double crescentLooseness = 1.1;
-// A staple: a stroke 5 to 20 mm long and at most 1.5 mm thick.
+// A staple: a straight stroke 5 to 20 mm long and at most 1.5 mm thick. Straight: its pixels spread
+// across its length no more than a slightly bent 1.5 mm stroke's do (a standard deviation of 0.43 mm
+// when straight); handwritten initials, as thin but winding, spread over the height of their letters.
 constexpr double stapleMinMm = 5;
 constexpr double stapleMaxMm = 20;
 constexpr double stapleMaxThicknessMm = 1.5;
+constexpr double stapleMaxSpreadMm = 0.75;
 // Inside the outer band, a page with more than this share of counted pixels carries content.
 constexpr double centreInkLimit = 0.01;
 // A mark this long or wide inside the blank test's margins that is not stray is something written (a
@@ -89,6 +92,36 @@ double shareWithin(PIX* component, double cx, double cy, double radius) {
     return all == 0 ? 0 : double(within) / double(all);
 }
 
+// The standard deviation of the component's pixels across their main direction, in pixels.
+double spreadAcross(PIX* component) {
+    const int w = pixGetWidth(component);
+    const int h = pixGetHeight(component);
+    const l_uint32* data = pixGetData(component);
+    const int wordsPerLine = pixGetWpl(component);
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (int y = 0; y < h; ++y) {
+        const l_uint32* line = data + std::size_t(y) * std::size_t(wordsPerLine);
+        for (int x = 0; x < w; ++x) {
+            if (!GET_DATA_BIT(line, x))
+                continue;
+            n += 1;
+            sx += x;
+            sy += y;
+            sxx += double(x) * x;
+            syy += double(y) * y;
+            sxy += double(x) * y;
+        }
+    }
+    if (n == 0)
+        return 0;
+    const double vx = sxx / n - (sx / n) * (sx / n);
+    const double vy = syy / n - (sy / n) * (sy / n);
+    const double cxy = sxy / n - (sx / n) * (sy / n);
+    // The smaller eigenvalue of the covariance: the variance across the main axis.
+    const double across = (vx + vy) / 2 - std::sqrt((vx - vy) * (vx - vy) / 4 + cxy * cxy);
+    return std::sqrt(std::max(0.0, across));
+}
+
 // A crescent or part of a disc whose long side is a hole's width: its pixels lie in the disc that has
 // the long side as a diameter and runs along its box's outer or inner side, or in the one centred on
 // the box (a part cut off by a chord).
@@ -124,7 +157,8 @@ bool isStray(const Geometry& page, PIX* component, int x, int y, int w, int h, l
         return true;
     const double length = std::hypot(w, h);
     const bool staple = length >= stapleMinMm * page.mm && length <= stapleMaxMm * page.mm &&
-                        double(area) <= stapleMaxThicknessMm * page.mm * length;
+                        double(area) <= stapleMaxThicknessMm * page.mm * length &&
+                        spreadAcross(component) <= stapleMaxSpreadMm * page.mm;
     return staple || isHoleShadow(page, component, w, h);
 }
 

@@ -8,8 +8,10 @@ namespace folvan::internal {
 
 namespace {
 
-// A keyword this long or longer may carry one misread letter per this many letters.
-constexpr qsizetype lettersPerEdit = 12;
+// A keyword this long or longer may carry one misread letter; never more, however long: two letters
+// off in a long keyword already turn other headings into it ("DEMANDE POUR EFFECTUER LES FORMALITES"
+// is two letters from "ANDAT POUR EFFECTUER LES FORMALITES").
+constexpr qsizetype tolerantLength = 12;
 
 } // namespace
 
@@ -43,7 +45,7 @@ QString classifyTolerant(const QString& text) {
     if (!Classifier::classify(text).isEmpty())
         return {};
     return classifyWith(text, [](const QString& compact, QLatin1StringView keyword) {
-        return containsApproximately(compact, keyword, int(keyword.size() / lettersPerEdit));
+        return containsApproximately(compact, keyword, keyword.size() >= tolerantLength ? 1 : 0);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "model/ReadingPace.h"
 #include "model/ReviewHistory.h"
 #include "model/ReviewSummary.h"
+#include "model/RunFolder.h"
 #include "model/SetSaving.h"
 #include "model/TextReading.h"
 #include "model/TitleJob.h"
@@ -77,7 +78,9 @@ struct AppModel::Private : ReviewTarget {
     // Where the panels open: the folder of the last scan given to open(), the last folder saved to.
     QString scanFolder;
     QString saveFolder;
-    const QString session = QDir::tempPath() + QStringLiteral("/Folvan-") + newUuid();
+    // The run's folder and its lock, which the next start reads should this run be killed.
+    RunFolder run{QDir::tempPath()};
+    const QString session = run.path();
     PageListModel* pageList;
     OutputListModel* outputList;
     std::shared_ptr<PageImages> images = std::make_shared<PageImages>();
@@ -452,7 +455,6 @@ void AppModel::Private::read(const QString& location) {
     readingFrom = previous == Stage::Reading ? Stage::Home : previous;
     readingStop = std::stop_source();
     const std::stop_token stop = readingStop.get_token();
-    setStatus(QString()); // what the last review said is not about this scan
     setBusy(true);
     reading.setPaused(true); // the scan has every core
     model->setStage(Stage::Reading);
@@ -497,6 +499,7 @@ void AppModel::cancelReading() {
     if (d->stage != Stage::Reading)
         return;
     d->readingStop.request_stop();
+    d->reading.setPaused(false);
     d->setBusy(false);
     setStage(d->readingFrom);
 }
@@ -524,6 +527,7 @@ void AppModel::applyScan(std::shared_ptr<Dossier> dossier, std::vector<PageState
     setSelection(records.empty() ? -1 : records.front().index);
     d->setOutputs({});
     d->outputsUnsaved = false;
+    d->setStatus(QString()); // what the last review said is not about this scan
     d->setBusy(false);
     setStage(Stage::Review);
     d->refreshDerived();

@@ -7,7 +7,12 @@ namespace Preferences {
 
 // "Rendre le texte des PDF consultable": the written PDFs carry the pages' words. On by default.
 bool searchableText();
-void setSearchableText(bool on);
+// False when the choice could not be written to the settings file.
+bool setSearchableText(bool on);
+
+// Moves the settings kept by earlier versions (under no organization name) to their place under
+// "Folvan", once: nothing happens when the new place already holds settings or the old one none.
+void moveOldSettings();
 
 } // namespace Preferences
 } // namespace folvan

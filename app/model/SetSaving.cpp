@@ -15,8 +15,9 @@ SetSaving::Outcome SetSaving::save(const std::vector<OutputPdf>& outputs, const 
     for (const OutputPdf& output : outputs) {
         const QString base = QFileInfo(output.url).completeBaseName();
         for (int n = 1;; ++n) {
-            const QString path = target.filePath(n == 1 ? base + QStringLiteral(".pdf")
-                                                        : QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+            const QString path =
+                target.filePath(n == 1 ? base + QStringLiteral(".pdf")
+                                       : QStringLiteral("%1 (%2).pdf").arg(base, QString::number(n)));
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
                 continue;
             try {

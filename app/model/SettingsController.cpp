@@ -1,6 +1,7 @@
 #include "model/SettingsController.h"
 
 #include "model/Preferences.h"
+#include "platform/Background.h"
 #include "platform/PlatformServices.h"
 
 #include <FolvanCore/CorrectionLog.h>
@@ -15,10 +16,14 @@ namespace folvan {
 SettingsController::SettingsController(PlatformServices* platform, QString folder, QString version,
                                        QObject* parent)
     : QObject(parent), m_platform(platform), m_folder(std::move(folder)), m_version(std::move(version)),
-      m_count(CorrectionLog(m_folder).count()), m_searchableText(Preferences::searchableText()) {}
+      m_searchableText(Preferences::searchableText()) {
+    readCount();
+}
 
 void SettingsController::setSearchableText(bool on) {
-    Preferences::setSearchableText(on);
+    if (!Preferences::setSearchableText(on))
+        setMessage(QStringLiteral("Ce choix n’a pas pu être enregistré : le fichier des réglages ne peut pas "
+                                  "être écrit."));
     showSearchableText(on);
 }
 
@@ -33,8 +38,20 @@ QString SettingsController::versionText() const {
     return QStringLiteral("Folvan ") + m_version;
 }
 
+void SettingsController::readCount() {
+    // A long log takes a while to read: the count follows when it is known, and only the last
+    // reading asked for counts.
+    const int reading = ++m_readings;
+    runInBackground(
+        this, [folder = m_folder] { return CorrectionLog(folder).count(); },
+        [this, reading](int count) {
+            if (reading == m_readings)
+                setCount(count);
+        });
+}
+
 void SettingsController::refresh() {
-    setCount(CorrectionLog(m_folder).count());
+    readCount();
     // The other settings view may have changed it.
     showSearchableText(Preferences::searchableText());
 }
@@ -48,15 +65,36 @@ void SettingsController::exportLog() {
     const QString path = m_platform->chooseSaveJson(proposedName(QDate::currentDate()));
     if (path.isEmpty())
         return;
-    try {
-        CorrectionLog(m_folder).exportTo(path);
-        setMessage(QStringLiteral("Corrections exportées dans ") + QFileInfo(path).fileName() +
-                   QStringLiteral(". Envoyez ce fichier pour améliorer la reconnaissance."));
-    } catch (const FileWriteError& error) {
-        setMessage(error.message());
-    } catch (const std::exception& error) {
-        setMessage(QString::fromUtf8(error.what()));
-    }
+    struct Exported {
+        CorrectionLog::Tally tally;
+        QString error; // "" when the file was written
+    };
+    runInBackground(
+        this,
+        [folder = m_folder, path] {
+            try {
+                return Exported{CorrectionLog(folder).exportTo(path), {}};
+            } catch (const FileWriteError& error) {
+                return Exported{{}, error.message()};
+            } catch (const std::exception& error) {
+                return Exported{{}, QString::fromUtf8(error.what())};
+            }
+        },
+        [this, path](const Exported& exported) {
+            setMessage(exported.error.isEmpty()
+                           ? exportedText(QFileInfo(path).fileName(), exported.tally.skipped)
+                           : exported.error);
+        });
+}
+
+QString SettingsController::exportedText(const QString& fileName, int skipped) {
+    QString text = QStringLiteral("Corrections exportées dans ") + fileName +
+                   QStringLiteral(". Envoyez ce fichier pour améliorer la reconnaissance.");
+    if (skipped == 1)
+        text += QStringLiteral(" 1 ligne illisible du journal a été laissée de côté.");
+    else if (skipped > 1)
+        text += QStringLiteral(" %1 lignes illisibles du journal ont été laissées de côté.").arg(skipped);
+    return text;
 }
 
 void SettingsController::clear() {

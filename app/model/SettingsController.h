@@ -10,8 +10,8 @@ namespace folvan {
 class PlatformServices;
 
 // What the corrections settings show and do: the count of logged corrections (a copy, read
-// anew on refresh), the export to a JSON file chosen in a save panel, and the clearing of the log.
-// One controller per settings view, so the window and the sheet keep their own message.
+// anew on refresh, off the window's thread), the export to a JSON file chosen in a save panel, and the
+// clearing of the log. One controller per settings view, so the window and the sheet keep their own message.
 class SettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +44,8 @@ class SettingsController : public QObject {
 
     static QString countText(int count);
     static QString proposedName(const QDate& today);
+    // The message after an export into fileName that left out `skipped` broken lines.
+    static QString exportedText(const QString& fileName, int skipped);
 
   signals:
     void countChanged();
@@ -52,6 +54,8 @@ class SettingsController : public QObject {
     void searchableTextChanged(bool on);
 
   private:
+    // Reads the count on a worker; the count changes when it is known.
+    void readCount();
     void setCount(int count);
     void setMessage(const QString& message);
     // Signals a choice made here or in the other settings view.
@@ -61,6 +65,7 @@ class SettingsController : public QObject {
     QString m_folder;
     QString m_version;
     int m_count = 0;
+    int m_readings = 0; // readings of the count asked for
     QString m_message;
     bool m_searchableText;
 };

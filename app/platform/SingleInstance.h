@@ -7,8 +7,9 @@
 
 namespace folvan {
 
-// One running Folvan per user: the first instance listens on a local socket; a later launch
-// hands its files to it and exits. The message is the list of absolute file paths, one per
+// One running Folvan per user: the first instance listens on a local socket in the user's private
+// folder; a later launch hands its files to it and exits. Each side checks that the other runs as
+// the same user before anything is sent. The message is the list of absolute file paths, one per
 // line, in UTF-8, ended by an empty line; the running instance answers "ok" once it has taken them.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -26,6 +27,8 @@ class SingleInstance : public QObject {
     // program waits for anything on its way out.
     void close();
 
+    // The socket's path in the user's private folder; "" when there is no such folder (then every
+    // launch opens its own files).
     static QString defaultName();
 
   signals:

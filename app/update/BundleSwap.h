@@ -7,7 +7,9 @@ namespace folvan::BundleSwap {
 
 // The steps of a replacement, in order. Every rename stays inside the bundle's parent folder.
 enum class Step {
-    stage,   // copy the new bundle next to the old one as "<name>.new-<uuid>"
+    stage,    // copy the new bundle next to the old one as "<name>.new-<uuid>"
+    exchange, // swap the staged copy and the bundle in one step (false when the file system cannot)
+    // Where the file system cannot swap, two renames, with a moment without a bundle between them:
     retire,  // rename the old bundle to "<name>.old-<uuid>"
     install, // rename the staged copy to the bundle's name
     discard, // remove the retired bundle
@@ -29,5 +31,10 @@ class Steps {
 bool replace(const QString& bundle, const QString& replacement, Steps& steps);
 // The same with the file system's own steps.
 bool replace(const QString& bundle, const QString& replacement);
+
+// Mends what an interrupted replacement left beside the bundle: a staged copy is removed; a retired
+// bundle is renamed back when the bundle is missing (a stop between the two renames), removed
+// otherwise. Called before each replacement.
+void recover(const QString& bundle);
 
 } // namespace folvan::BundleSwap

@@ -1,6 +1,7 @@
 #include "update/Updater.h"
 
 #include "platform/AppInfo.h"
+#include "platform/Background.h"
 #include "update/Unzip.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr auto checkInterval = std::chrono::seconds(14400);
 constexpr int transferTimeout = 60000; // milliseconds
+constexpr qint64 feedLimit = 1024 * 1024;
+// The archive is unpacked from memory: it may not be larger than what it may unpack to.
+constexpr qint64 archiveLimit = Unzip::Limits{}.bytes;
 const QString bundleName = QStringLiteral("Folvan.app");
 
 #ifdef Q_OS_MACOS
@@ -100,6 +104,43 @@ class WorkFolder {
     bool m_made;
 };
 
+// The body of a finished reply when it holds at most limit bytes (a small body may arrive whole
+// before its progress is told).
+std::optional<QByteArray> bodyWithin(QNetworkReply& reply, qint64 limit) {
+    QByteArray body = reply.read(limit + 1);
+    if (body.size() > limit)
+        return std::nullopt;
+    return body;
+}
+
+// How an installation ended: installed, or the French reason when the computer stopped it.
+struct Installation {
+    bool installed = false;
+    QString failure;
+};
+
+// Verifies, unpacks and puts the release in place of the bundle; runs on a worker.
+Installation install(const QByteArray& archive, const Updater::Release& release,
+                     const Updater::Setup& setup) {
+    const QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    if (QString::fromLatin1(digest) != release.sha256.toLower())
+        return {};
+    const WorkFolder work(setup.temp);
+    if (!work.made())
+        return {false, QStringLiteral("Le dossier temporaire ne peut pas être créé.")};
+    const Unzip::Outcome unpacked = Unzip::extract(archive, work.path());
+    if (!unpacked.ok())
+        return {false, unpacked.failure == Unzip::Outcome::Failure::disk ? unpacked.message : QString()};
+    const QString bundle = work.path() + u'/' + bundleName;
+    const QFileInfo info(bundle);
+    if (!info.isDir() || info.isSymLink() || bundleVersion(bundle) != release.version)
+        return {};
+    BundleSwap::recover(setup.bundle); // what an interrupted installation left
+    const bool replaced = setup.steps ? BundleSwap::replace(setup.bundle, bundle, *setup.steps)
+                                      : BundleSwap::replace(setup.bundle, bundle);
+    return {replaced, {}};
+}
+
 } // namespace
 
 Updater::Setup Updater::Setup::running(const QString& version) {
@@ -107,7 +148,14 @@ Updater::Setup Updater::Setup::running(const QString& version) {
 }
 
 Updater::Updater(Setup setup, QObject* parent)
-    : UpdateNotice(parent), m_setup(std::move(setup)), m_network(new QNetworkAccessManager(this)) {}
+    : UpdateNotice(parent), m_setup(std::move(setup)), m_deadline(new QTimer(this)),
+      m_network(new QNetworkAccessManager(this)) {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort(); // its end ends the check
+    });
+}
 
 Updater::~Updater() = default;
 
@@ -147,16 +195,24 @@ void Updater::check() {
     if (QFileInfo(m_setup.bundle).suffix() != QStringLiteral("app"))
         return;
     m_running = true;
-    QNetworkReply* reply = m_network->get(request(m_setup.feed));
+    m_deadline->start(m_setup.deadline);
+    QNetworkReply* reply = get(m_setup.feed, feedLimit);
     connect(reply, &QNetworkReply::finished, this, [this, reply, running] { readManifest(reply, running); });
 }
 
-QNetworkRequest Updater::request(const QUrl& url) const {
+QNetworkReply* Updater::get(const QUrl& url, qint64 limit) {
     QNetworkRequest request(url);
     request.setTransferTimeout(transferTimeout);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    return request;
+    QNetworkReply* reply = m_network->get(request);
+    // Announced or received, a body over the limit ends the download.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            reply->abort();
+    });
+    m_reply = reply;
+    return reply;
 }
 
 void Updater::readManifest(QNetworkReply* reply, const QString& running) {
@@ -164,7 +220,10 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
     if (reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return end();
-    const std::optional<Release> release = decodeRelease(reply->readAll());
+    const std::optional<QByteArray> body = bodyWithin(*reply, feedLimit);
+    if (!body)
+        return end();
+    const std::optional<Release> release = decodeRelease(*body);
     if (!release)
         return end();
     if (!newer(release->version, m_installed.isEmpty() ? running : m_installed))
@@ -179,40 +238,42 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
                   *location);
         return end();
     }
-    QNetworkReply* download = m_network->get(request(*location));
+    QNetworkReply* download = get(*location, archiveLimit);
     connect(download, &QNetworkReply::finished, this,
-            [this, download, release = *release] { readArchive(download, release); });
+            [this, download, release = *release, location = *location] {
+                readArchive(download, release, location);
+            });
 }
 
-void Updater::readArchive(QNetworkReply* reply, const Release& release) {
+void Updater::readArchive(QNetworkReply* reply, const Release& release, const QUrl& location) {
     reply->deleteLater();
-    if (reply->error() == QNetworkReply::NoError &&
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
-        install(reply->readAll(), release)) {
-        m_installed = release.version;
-        setNotice(QStringLiteral("Folvan ") + release.version +
-                      QStringLiteral(" est installé. Il sera utilisé au prochain lancement."),
-                  QUrl());
-    }
-    end();
-}
-
-bool Updater::install(const QByteArray& archive, const Release& release) {
-    const QByteArray digest = QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
-    if (QString::fromLatin1(digest) != release.sha256.toLower())
-        return false;
-    const WorkFolder work(m_setup.temp);
-    if (!work.made() || !Unzip::extract(archive, work.path()))
-        return false;
-    const QString unpacked = work.path() + u'/' + bundleName;
-    const QFileInfo info(unpacked);
-    if (!info.isDir() || info.isSymLink() || bundleVersion(unpacked) != release.version)
-        return false;
-    return m_setup.steps ? BundleSwap::replace(m_setup.bundle, unpacked, *m_setup.steps)
-                         : BundleSwap::replace(m_setup.bundle, unpacked);
+    if (reply->error() != QNetworkReply::NoError ||
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return end();
+    std::optional<QByteArray> body = bodyWithin(*reply, archiveLimit);
+    if (!body)
+        return end();
+    m_deadline->stop(); // the installation runs to its end: a bundle is never left half swapped
+    runInBackground(
+        this,
+        [archive = std::move(*body), release, setup = m_setup] { return install(archive, release, setup); },
+        [this, release, location](const Installation& installation) {
+            if (installation.installed) {
+                m_installed = release.version;
+                setNotice(QStringLiteral("Folvan ") + release.version +
+                              QStringLiteral(" est installé. Il sera utilisé au prochain lancement."),
+                          QUrl());
+            } else if (!installation.failure.isEmpty()) {
+                setNotice(QStringLiteral("Folvan ") + release.version +
+                              QStringLiteral(" n’a pas pu être installé. ") + installation.failure,
+                          location);
+            }
+            end();
+        });
 }
 
 void Updater::end() {
+    m_deadline->stop();
     m_running = false;
     emit finished();
 }

@@ -4,8 +4,10 @@
 #include "update/UpdateNotice.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -17,7 +19,10 @@ namespace folvan {
 // Keeps the application up to date from the update feed: checks at start and every four hours; a
 // newer release is downloaded, verified and put in place of the application's bundle for the next
 // launch, or announced with a download link when the bundle cannot be replaced. Lives on the main
-// thread; a check never blocks it. Failures are silent and leave everything as it was.
+// thread; a check never blocks it: the archive is verified, unpacked and installed on a worker. A
+// check gives up after `deadline` whatever the network does, and reads at most 1 MB of feed. Failures
+// leave everything as it was and are silent, except an installation that the computer itself stopped
+// (no space, a write that failed): that one is announced, with the download link.
 class Updater : public UpdateNotice {
     Q_OBJECT
 
@@ -36,8 +41,11 @@ class Updater : public UpdateNotice {
         QString bundle;  // the running application's folder; only a folder ending in ".app" updates
         QUrl feed;       // the manifest's location
         QString temp;    // where work folders are made
-        // What carries out the bundle's replacement; null: the file system's own steps.
+        // What carries out the bundle's replacement; null: the file system's own steps. Used on the
+        // installation's worker.
         BundleSwap::Steps* steps = nullptr;
+        // The longest a whole check may last, downloads included.
+        std::chrono::milliseconds deadline = std::chrono::minutes(2);
 
         // The running program of this version ("" when unknown): its folder is the bundle.
         static Setup running(const QString& version);
@@ -61,15 +69,17 @@ class Updater : public UpdateNotice {
     void finished();
 
   private:
-    QNetworkRequest request(const QUrl& url) const;
+    // Starts a download of at most `limit` bytes, abandoned at the check's deadline.
+    QNetworkReply* get(const QUrl& url, qint64 limit);
     void readManifest(QNetworkReply* reply, const QString& running);
-    void readArchive(QNetworkReply* reply, const Release& release);
-    bool install(const QByteArray& archive, const Release& release);
+    void readArchive(QNetworkReply* reply, const Release& release, const QUrl& location);
     void end();
 
     Setup m_setup;
     QString m_installed;
     QTimer* m_timer = nullptr;
+    QTimer* m_deadline;
+    QPointer<QNetworkReply> m_reply; // the download under way
     bool m_running = false;
     QNetworkAccessManager* m_network;
 };

@@ -1,15 +1,22 @@
 // folvan-batch run as a user runs it: a process over generated scans.
+#include "support/PrintQt.h"
 #include "support/SampleScan.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace folvan::testing;
 
@@ -22,9 +29,7 @@ struct BatchRun {
     QString err;
 };
 
-BatchRun batch(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(FOLVAN_BATCH), arguments);
+BatchRun finish(QProcess& process) {
     process.waitForFinished(600000);
     BatchRun run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -36,6 +41,19 @@ BatchRun batch(const QStringList& arguments) {
     }
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+BatchRun batch(const QStringList& arguments, const QString& standardOutput = {}) {
+    QProcess process;
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
+    process.start(QStringLiteral(FOLVAN_BATCH), arguments);
+    return finish(process);
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList allEntries(const QString& path) {
+    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QStringList entries(const QString& path) {
@@ -150,4 +168,84 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoAndWriteNothing) {
               "folvan-batch " +
                   QJsonDocument::fromJson(info.readAll())["CFBundleShortVersionString"].toString());
 #endif
+}
+
+// A run ended by SIGTERM or SIGINT in the middle of a scan leaves nothing in the output folder, and the
+// next run sorts that scan.
+TEST_F(BatchTest, InterruptedRunLeavesNothingBehind) {
+    std::vector<QImage> images;
+    for (const SampleScanPage& page : sampleScan(4, 150))
+        images.push_back(page.image);
+    const QString scan = writeFile(dir.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf", imagePdf(images, 150));
+    QDir().mkpath(out);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        process.start(QStringLiteral(FOLVAN_BATCH), {"--out", out, scan});
+        ASSERT_TRUE(process.waitForStarted());
+        // The scan's folder is there as soon as its pages are being read.
+        QDeadlineTimer deadline(120000);
+        while (allEntries(out).isEmpty() && !deadline.hasExpired() && process.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_FALSE(allEntries(out).isEmpty());
+        ::kill(pid_t(process.processId()), signal);
+        const BatchRun run = finish(process);
+        EXPECT_EQ(run.status, -1) << "ended by the signal";
+        EXPECT_EQ(allEntries(out), QStringList());
+    }
+    const BatchRun again = batch({"--out", out, scan});
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(allEntries(out), QStringList{"12 DUPONT AB-123-CD"});
+}
+
+// The work folder of a run that was killed is removed by the next run; one that a running program
+// holds is left alone.
+TEST_F(BatchTest, LeftoversOfAKilledRunAreCleaned) {
+    const QString scan =
+        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    QDir().mkpath(out + "/.folvan-batch-killed/inner");
+    writeFile(out + "/.folvan-batch-killed", "Scan du 3 mai - Facture.pdf", "%PDF-1.7 cut sh");
+    QDir().mkpath(out + "/.folvan-batch-running");
+    const int held =
+        ::open(QFile::encodeName(out + "/.folvan-batch-running").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const BatchRun run = batch({"--out", out, scan});
+    ::close(held);
+
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(allEntries(out), (QStringList{".folvan-batch-running", "Scan du 3 mai"}));
+    EXPECT_EQ(allEntries(out + "/Scan du 3 mai"), QStringList{"Scan du 3 mai - Facture.pdf"});
+}
+
+// Lines that cannot reach standard output (a full disk) make the run fail; the scan itself is sorted.
+TEST_F(BatchTest, AFailedWriteToStandardOutputIsAnError) {
+    const QString scan =
+        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    const BatchRun run = batch({"--out", out, scan}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("impossible d’écrire sur la sortie standard")) << run.err.toStdString();
+    EXPECT_EQ(entries(out), QStringList{"Scan du 3 mai"});
+}
+
+// A scan whose file name is not UTF-8 opens like any other.
+TEST_F(BatchTest, FileNamesAreBytes) {
+    QDir().mkpath(dir.filePath("scans"));
+    const QByteArray name = QFile::encodeName(dir.filePath("scans")) + "/Scan du 3 mai \xe9t\xe9.pdf";
+    const QByteArray pdf = imagePdf({sampleScan(3, 150)[2].image}, 150);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, pdf.constData(), size_t(pdf.size())), pdf.size());
+    ::close(fd);
+
+    // The shell hands the name's bytes as they are.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {"-c", "exec \"$0\" --out \"$1\" \"$2\"/*.pdf", FOLVAN_BATCH, out, dir.filePath("scans")});
+    const BatchRun run = finish(process);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.pages.size(), 1);
+    EXPECT_EQ(run.pages[0]["type"].toString(), "Facture");
+    EXPECT_EQ(entries(out).size(), 1);
 }

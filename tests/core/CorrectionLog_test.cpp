@@ -4,11 +4,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace folvan;
 
@@ -157,13 +162,87 @@ TEST(CorrectionLog, LinesOfOddFiles) {
     EXPECT_EQ(log.count(), 1);
 
     writeAll(log.path(), "{\"a\":1}\n{\"b\":\"\xff\xfe\"}\n");
-    EXPECT_EQ(log.count(), 0) << "not UTF-8";
+    EXPECT_EQ(log.tally(), (CorrectionLog::Tally{1, 1})) << "not UTF-8";
     writeAll(log.path(), "{\"a\":1}\n{\"b\":\"\xc3");
-    EXPECT_EQ(log.count(), 0) << "cut inside a character";
+    EXPECT_EQ(log.tally(), (CorrectionLog::Tally{1, 1})) << "cut inside a character";
 
     QFile::remove(log.path());
     ASSERT_TRUE(QDir(temporary.path()).mkdir(QStringLiteral("corrections.jsonl")));
     EXPECT_EQ(log.count(), 0) << "a folder in the file's place";
+}
+
+TEST(CorrectionLog, BrokenLineHidesNoOtherRecord) {
+    QTemporaryDir temporary;
+    const CorrectionLog log(temporary.path());
+    const QByteArray good = QJsonDocument(correction(1).toJson()).toJson(QJsonDocument::Compact);
+    const QByteArray broken[] = {
+        "[1,2,3]",                               // JSON, not a record
+        "not json",                              // not JSON
+        "\"text\"",                              // a JSON string
+        "{\"titre\":\"R\xc3\xa9glement \xe9\"}", // a Latin-1 byte
+        "{\"titre\":\"\xc3",                     // cut inside an accented letter
+        "{\"app\":\"Folvan\"",                   // cut inside the record
+        "\xff\xfe\x00\x01",                      // binary
+        good + good,                             // two records glued together
+    };
+    for (const QByteArray& line : broken) {
+        SCOPED_TRACE(line.toStdString());
+        writeAll(log.path(), good + "\n" + line + "\n" + good + "\n");
+        EXPECT_EQ(log.tally(), (CorrectionLog::Tally{2, 1}));
+        EXPECT_EQ(log.lines(), (QStringList{QString::fromUtf8(good), QString::fromUtf8(good)}));
+
+        const QString target = temporary.filePath(QStringLiteral("export.json"));
+        EXPECT_EQ(log.exportTo(target), (CorrectionLog::Tally{2, 1}));
+        const QJsonDocument exported = QJsonDocument::fromJson(readAll(target));
+        ASSERT_TRUE(exported.isArray()) << "the export stays valid JSON";
+        EXPECT_EQ(exported.array().size(), 2);
+    }
+}
+
+TEST(CorrectionLog, AppendAfterALineWithoutItsLineFeed) {
+    QTemporaryDir temporary;
+    const CorrectionLog log(temporary.path());
+    for (const QByteArray& before : {QByteArray("{\"a\":1}"), QByteArray("broken")}) {
+        SCOPED_TRACE(before.toStdString());
+        writeAll(log.path(), before);
+        const CorrectionLog::Tally was = log.tally();
+        log.append({correction(4), correction(5)});
+        EXPECT_EQ(log.tally(), (CorrectionLog::Tally{was.records + 2, was.skipped}));
+        EXPECT_EQ(readAll(log.path()).left(before.size() + 1), before + "\n");
+    }
+}
+
+TEST(CorrectionLog, FailedAppendIsCutBack) {
+    // A child process whose files may not grow past a few bytes more than the log: the disk fills up
+    // during the append.
+    QTemporaryDir temporary;
+    const CorrectionLog log(temporary.path());
+    log.append({correction(0), correction(1)});
+    const QByteArray before = readAll(log.path());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = rlim_t(before.size()) + 100;
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::vector<Correction> block;
+        for (int i = 0; i < 20; ++i)
+            block.push_back(correction(i, QString(100, u'\u00e9')));
+        try {
+            log.append(block);
+        } catch (const FileWriteError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed append throws";
+    EXPECT_EQ(readAll(log.path()), before) << "no partial line stays";
+    log.append({correction(2)});
+    EXPECT_EQ(log.tally(), (CorrectionLog::Tally{3, 0}));
 }
 
 TEST(CorrectionLog, ExportWritesAJsonArray) {

@@ -5,6 +5,7 @@
 #include <FolvanCore/PageRenderer.h>
 
 #include "support/OpeningError.h"
+#include "support/SampleScan.h"
 #include "support/TestPdf.h"
 
 #include <QDir>
@@ -24,6 +25,16 @@ class HostilePdfTest : public ::testing::Test {
     QString write(const QString& name, const QByteArray& bytes) { return writeFile(dir.path(), name, bytes); }
     QTemporaryDir dir;
 };
+
+// The one-page scan's verdict: a damaged page, kept for the user, neither blank nor typed.
+void expectKeptAsDamaged(const Dossier& dossier) {
+    const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0].damaged);
+    EXPECT_FALSE(states[0].excluded);
+    EXPECT_FALSE(states[0].blank);
+    EXPECT_TRUE(states[0].type.isEmpty());
+}
 
 } // namespace
 
@@ -117,12 +128,50 @@ TEST_F(HostilePdfTest, PageThatCannotBeDrawnIsKeptForTheUserNeverTakenForBlank) 
     bool whole = true;
     PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
     EXPECT_FALSE(whole);
-    const std::vector<PageState> states = dossier.scan([](int, int) {}, 1);
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_TRUE(states[0].damaged);
-    EXPECT_FALSE(states[0].excluded);
-    EXPECT_FALSE(states[0].blank);
-    EXPECT_TRUE(states[0].type.isEmpty());
+    expectKeptAsDamaged(dossier);
+}
+
+// A page whose image or form MuPDF leaves out with a warning is drawn white: it must come out
+// damaged, kept for the user, never judged blank. Each fixture is a good page with one byte changed.
+TEST_F(HostilePdfTest, PageWhoseContentIsLeftOutIsDamagedNeverBlank) {
+    const QImage sheet = sampleScan(3, 100)[2].image; // an invoice
+    const QByteArray image = imagePdf({sheet}, 100);
+    const QString scan = write("image.pdf", image);
+    const QString formPath = dir.filePath("form.pdf");
+    PageRenderer::exportTo({{*Dossier(scan).page(0), 0, 0}}, formPath); // the page as a form XObject
+    QFile formFile(formPath);
+    ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
+    const QByteArray form = formFile.readAll();
+
+    struct Case {
+        const char* name;
+        QByteArray pdf;
+        QByteArray from;
+        QByteArray to;
+    };
+    const Case cases[] = {
+        {"image of an unknown subtype", image, "/Subtype/Image", "/Subtype/Imagf"},
+        {"form of an unknown subtype", form, "/Subtype/Form", "/Subtype/Forn"},
+        {"image missing from the resources", image, "/XObject<</Im0 ", "/XObject<</Im1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray damaged = QByteArray(c.pdf).replace(c.from, c.to);
+        ASSERT_NE(damaged, c.pdf) << "the fixture lacks " << c.from.constData();
+        const Dossier good(write(QStringLiteral("bon-%1.pdf").arg(c.name), c.pdf));
+        bool whole = false;
+        PageRenderer::gray(*good.page(0), 0, 0, 400, &whole);
+        EXPECT_TRUE(whole) << "the page as written draws whole";
+
+        const Dossier dossier(write(QStringLiteral("%1.pdf").arg(c.name), damaged));
+        whole = true;
+        PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
+        EXPECT_FALSE(whole);
+        whole = true;
+        PageRenderer::image(*dossier.page(0), 0, 0, 400, &whole);
+        EXPECT_FALSE(whole);
+        expectKeptAsDamaged(dossier);
+    }
 }
 
 TEST_F(HostilePdfTest, GenerationWritesEveryPageItAnnounces) {

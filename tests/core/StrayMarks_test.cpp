@@ -5,6 +5,7 @@
 #include "support/ScanGenerator.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,24 @@ TEST(StrayMarks, ContentIsNeverErased) {
         painter.drawEllipse(QPointF(600, 900), 90, 90);
     }
     EXPECT_FALSE(internal::blankOnceStrayMarksErased(asRendered(stamped))) << "faint stamp";
+
+    // Initials in a corner: one thin winding stroke, as thin and as long as a staple.
+    QImage initialled = blankVerso(150, 5, false);
+    {
+        const double mm = 150 / 25.4;
+        QPainterPath initials(QPointF(170 * mm, 283 * mm));
+        initials.cubicTo(QPointF(171 * mm, 274 * mm), QPointF(175 * mm, 274 * mm),
+                         QPointF(174 * mm, 282 * mm));
+        initials.cubicTo(QPointF(173 * mm, 285 * mm), QPointF(177 * mm, 284 * mm),
+                         QPointF(178 * mm, 278 * mm));
+        initials.cubicTo(QPointF(179 * mm, 274 * mm), QPointF(183 * mm, 275 * mm),
+                         QPointF(181 * mm, 282 * mm));
+        QPainter painter(&initialled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(30, 40, 90), 0.4 * mm));
+        painter.drawPath(initials);
+    }
+    EXPECT_FALSE(internal::blankOnceStrayMarksErased(asRendered(initialled))) << "initials";
 
     for (const SampleDocument& document : sampleDocuments()) {
         QImage page = scanned(typesetPage(document.text, 150), 0, 0, 9);

@@ -19,13 +19,12 @@ QString utf8(const char* text) {
 } // namespace
 
 // Headings as recognition misreads them: one letter wrong, missing or extra in a keyword of twelve
-// letters or more (two in one of twenty-four or more).
-TEST(TolerantClassifier, ForgivesOneMisreadLetterPerTwelve) {
+// letters or more.
+TEST(TolerantClassifier, ForgivesOneMisreadLetterInALongKeyword) {
     namespace T = DocumentType;
     const std::pair<const char*, QString> cases[] = {
         {"CERTIFICAT D'IMNATRICULATION", T::carteGrise},
         {"Certificat d'immatriculatlon", T::carteGrise},
-        {"CERTIFICAT D'IMNATRICULATLON", T::carteGrise}, // two in twenty-six letters
         {"CARTE NATIONALE D'IDENTLTÉ", T::identite},
         {"CARTE NATIONAL D'IDENTITE", T::identite}, // a letter missing
         {"PROCÈS-VERBAL DE CONTRÔLE TECHNIOUE", T::controleTechnique},
@@ -43,12 +42,14 @@ TEST(TolerantClassifier, ForgivesOneMisreadLetterPerTwelve) {
     }
 }
 
-// Short keywords, numbers and the word patterns stay exact; more letters off than allowed is no type.
+// Short keywords, numbers and the word patterns stay exact; two letters off is no type, however long
+// the keyword (another heading is often two letters from a long one).
 TEST(TolerantClassifier, ShortKeywordsAndNumbersStayExact) {
     for (const char* text :
          {"Extrait KBLS", "cerfa 13767", "cerfa 15786*02", "Carte grlse", "NON GAGF", "FACTURF n° 12",
           "PASSEP0RT", "MANDAF", "CERTIFICAT D'LMNATRICULATLON", "CARTE NATLONALE D'IDENTLTE",
-          "Contrôle techn", "Identity", "Accusé d'enregistremeut", ""}) {
+          "CERTIFICAT D'IMNATRICULATLON", "Demande pour effectuer les formalités", "Contrôle techn",
+          "Identity", "Accusé d'enregistremeut", ""}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(internal::classifyTolerant(utf8(text)), QString());
     }

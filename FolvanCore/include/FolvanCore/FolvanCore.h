@@ -11,6 +11,7 @@
 #include "FolvanCore/DossierError.h"
 #include "FolvanCore/Error.h"
 #include "FolvanCore/ExclusiveFile.h"
+#include "FolvanCore/ExclusiveRename.h"
 #include "FolvanCore/FailureMessage.h"
 #include "FolvanCore/FileWriteError.h"
 #include "FolvanCore/GrayImage.h"

@@ -369,6 +369,21 @@ TEST_F(GenerationTest, WordsAreReadDuringTheReviewAndAgainAfterATurn) {
     EXPECT_EQ(model->textReading().readCount(), 0);
 }
 
+// The words reading waits while a scan is read; a reading cancelled gives it back its turn.
+TEST_F(GenerationTest, CancelledReadingResumesTheWordsReading) {
+    loadReviewed();
+    const QString garbage = folvan::testing::writeFile(files.path(), "abime.pdf", "not a pdf at all");
+    model->open(garbage);
+    model->answerOpen(true); // the review's corrections may go
+    ASSERT_EQ(model->stage(), AppModel::Stage::Reading);
+    model->setSearchableText(true); // starts paused: the scan has every core
+    model->cancelReading();
+    const QDeadlineTimer deadline(120000);
+    while (model->textReading().readCount() != 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(model->textReading().readCount(), 3);
+}
+
 TEST_F(GenerationTest, EachRunWritesANewFolderAndLogsCorrectionsOnce) {
     loadReviewed();
     model->generate();

@@ -42,6 +42,14 @@ class AppModelTest : public ::testing::Test, public test::ModelFixture {
         file.write("not a pdf at all");
         return path;
     }
+    // The status line after saving a set with no PDF: a line that an opening must leave alone.
+    QString savedStatus() {
+        platform.folder = files.path();
+        model->saveAll();
+        EXPECT_TRUE(test::waitUntilIdle(*model));
+        EXPECT_NE(model->status(), QString());
+        return model->status();
+    }
     QTemporaryDir files;
 };
 
@@ -303,6 +311,7 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
     load({page(0, "Kbis"), page(1, "")}, QStringLiteral("PORTEUR 3"));
     model->setSelection(1);
     const std::vector<PageState> pages = model->pages();
+    const QString status = savedStatus();
     const QString path = garbageFile();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +331,7 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
         EXPECT_EQ(model->pages(), pages);
         EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
         EXPECT_EQ(model->selection(), 1);
+        EXPECT_EQ(model->status(), status) << "the status line is still about what is shown";
     }
 }
 
@@ -330,6 +340,7 @@ TEST_F(AppModelTest, CancelledReadingReturnsAtOnceToWhereTheUserWas) {
     model->setSelection(1);
     model->setStage(AppModel::Stage::Result);
     const std::vector<PageState> pages = model->pages();
+    const QString status = savedStatus();
     model->open(garbageFile());
     ASSERT_EQ(model->stage(), AppModel::Stage::Reading);
     QSignalSpy errors(model.get(), &AppModel::errorChanged);
@@ -341,6 +352,7 @@ TEST_F(AppModelTest, CancelledReadingReturnsAtOnceToWhereTheUserWas) {
     EXPECT_EQ(model->pages(), pages);
     EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));
     EXPECT_EQ(model->selection(), 1);
+    EXPECT_EQ(model->status(), status);
 
     model->cancelReading(); // nothing to cancel
     EXPECT_EQ(model->stage(), AppModel::Stage::Result);

@@ -4,6 +4,7 @@
 #include "model/ExclusiveCopy.h"
 #include "model/ImageProviders.h"
 #include "model/PageImages.h"
+#include "model/SetSaving.h"
 #include "platform/AppInfo.h"
 #include "platform/QtTranslations.h"
 #include "qml/KeyNames.h"
@@ -148,6 +149,29 @@ TEST(ExclusiveCopy, FailuresExplainInFrench) {
             EXPECT_EQ(error.message(), c.message);
         }
         EXPECT_FALSE(QFile::exists(c.target));
+    }
+}
+
+// A set saved twice into one folder: each second copy takes the first free repeat number, whatever
+// characters its name holds.
+TEST(SetSaving, TakenNamesGetTheNextNumber) {
+    const QTemporaryDir generated;
+    const QTemporaryDir folder;
+    const QStringList names{"AB-123-CD - Facture", "AB-123-CD - Facture %1", "AB-123-CD - %2 devis %1"};
+    std::vector<OutputPdf> outputs;
+    for (const QString& name : names) {
+        const QString path = generated.filePath(name + ".pdf");
+        write(path, name.toUtf8());
+        outputs.push_back({path, "Page 1"});
+    }
+    SetSaving::save(outputs, folder.path());
+    const SetSaving::Outcome second = SetSaving::save(outputs, folder.path());
+    ASSERT_FALSE(second.failure.has_value());
+    ASSERT_EQ(second.written.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(second.written[size_t(i)], folder.filePath(names[i] + " (2).pdf"));
+        EXPECT_EQ(read(second.written[size_t(i)]), names[i].toUtf8());
     }
 }
 

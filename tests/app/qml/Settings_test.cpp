@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,14 +35,16 @@ TEST(SettingsController, ProposedExportNameCarriesTodaysDate) {
 }
 
 TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
+    ensureApplication();
     QTemporaryDir log;
     QTemporaryDir out;
     writeLog(log.path(), 2);
     const QString target = out.filePath("corrections.json");
     ScriptedPanels panels({{"json", target}});
     SettingsController controller(&panels, log.path(), "1.2.3");
-    EXPECT_EQ(controller.count(), 2);
+    EXPECT_TRUE(waitUntil([&] { return controller.count() == 2; })) << "read off the window's thread";
     controller.exportLog();
+    ASSERT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
     EXPECT_EQ(
         controller.message(),
         "Corrections exportées dans corrections.json. Envoyez ce fichier pour améliorer la reconnaissance.");
@@ -51,12 +55,13 @@ TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
 }
 
 TEST(SettingsController, FailedExportShowsTheReasonAndCancelChangesNothing) {
+    ensureApplication();
     QTemporaryDir log;
     writeLog(log.path(), 1);
     ScriptedPanels failing({{"json", log.filePath("missing/folder/corrections.json")}});
     SettingsController controller(&failing, log.path(), "");
     controller.exportLog();
-    EXPECT_FALSE(controller.message().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
     EXPECT_FALSE(controller.message().startsWith("Corrections exportées"));
 
     ScriptedPanels cancelled({});
@@ -65,10 +70,71 @@ TEST(SettingsController, FailedExportShowsTheReasonAndCancelChangesNothing) {
     EXPECT_EQ(other.message(), "");
 }
 
+TEST(SettingsController, ExportLeavesBrokenLinesOutAndSaysHowMany) {
+    ensureApplication();
+    QTemporaryDir log;
+    QFile file(QDir(log.path()).filePath("corrections.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"page\":1}\n[1,2,3]\nnot json\n{\"page\":\"\xc3\n{\"page\":2}");
+    file.close();
+    const QString target = log.filePath("export.json");
+    ScriptedPanels panels({{"json", target}});
+    SettingsController controller(&panels, log.path(), "");
+    EXPECT_TRUE(waitUntil([&] { return controller.count() == 2; })) << "bad lines hide no record";
+    controller.exportLog();
+    ASSERT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
+    EXPECT_EQ(controller.message(),
+              "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer "
+              "la reconnaissance. 3 lignes illisibles du journal ont été laissées de côté.");
+    EXPECT_EQ(
+        SettingsController::exportedText("a.json", 1),
+        "Corrections exportées dans a.json. Envoyez ce fichier pour améliorer la reconnaissance. 1 ligne "
+        "illisible du journal a été laissée de côté.");
+}
+
 TEST(SettingsController, VersionLine) {
     ScriptedPanels panels({});
     EXPECT_EQ(SettingsController(&panels, "/nowhere", "1.2.3").versionText(), "Folvan 1.2.3");
     EXPECT_EQ(SettingsController(&panels, "/nowhere", "").versionText(), "Folvan ");
+}
+
+TEST(Preferences, OldSettingsMoveOnceAndAFailedWriteIsReported) {
+    ensureApplication();
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const QString organization = QCoreApplication::organizationName();
+    QString oldFile;
+    {
+        QSettings old("Unknown Organization", QCoreApplication::applicationName());
+        old.setValue("pdf/searchableText", false);
+        oldFile = old.fileName();
+    }
+    QCoreApplication::setOrganizationName("Folvan");
+    Preferences::moveOldSettings();
+    EXPECT_FALSE(Preferences::searchableText()) << "the earlier choice is kept";
+    EXPECT_FALSE(QFile::exists(oldFile)) << "and read from its new place only";
+    ASSERT_TRUE(QSettings().fileName().startsWith(config.filePath("Folvan/")));
+
+    {
+        QSettings old("Unknown Organization", QCoreApplication::applicationName());
+        old.setValue("pdf/searchableText", true);
+    }
+    Preferences::moveOldSettings();
+    EXPECT_FALSE(Preferences::searchableText()) << "moved once: later old settings do not override";
+
+    // A settings file that cannot be written: a folder stands in its place.
+    const QString file = QSettings().fileName();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_FALSE(Preferences::setSearchableText(true));
+    SettingsController controller(nullptr, config.path(), "");
+    controller.setSearchableText(!controller.searchableText());
+    EXPECT_EQ(controller.message(),
+              "Ce choix n’a pas pu être enregistré : le fichier des réglages ne peut pas être écrit.");
+
+    QCoreApplication::setOrganizationName(organization);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::ConfigLocation));
 }
 
 class SettingsScreen : public ScreenFixture {
@@ -118,9 +184,10 @@ TEST_F(SettingsScreen, SheetHasFermerAndEscapeClosesIt) {
 TEST_F(SettingsScreen, CountIsReadWhenTheSheetOpensAndExportShowsItsMessage) {
     writeLog(logDir.path(), 12);
     openSheet();
-    EXPECT_EQ(text("countLine"), "12 corrections enregistrées");
+    EXPECT_TRUE(waitUntil([&] { return text("countLine") == "12 corrections enregistrées"; }));
     EXPECT_TRUE(enabled("exportButton"));
     click("exportButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("exportMessage"); }));
     EXPECT_EQ(text("exportMessage"),
               "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer la reconnaissance.");
     EXPECT_TRUE(QFile::exists(exportDir.filePath("export.json")));
@@ -130,15 +197,16 @@ TEST_F(SettingsScreen, CountIsReadWhenTheSheetOpensAndExportShowsItsMessage) {
     ASSERT_TRUE(waitUntil([&] { return !shown("settingsView"); }));
     writeLog(logDir.path(), 1);
     openSheet();
-    EXPECT_EQ(text("countLine"), "1 correction enregistrée");
+    EXPECT_TRUE(waitUntil([&] { return text("countLine") == "1 correction enregistrée"; }));
     EXPECT_FALSE(shown("exportMessage"));
 }
 
 TEST_F(SettingsScreen, ClearingAsksFirst) {
     writeLog(logDir.path(), 3);
     openSheet();
+    ASSERT_TRUE(waitUntil([&] { return enabled("exportButton"); }));
     click("exportButton");
-    ASSERT_TRUE(shown("exportMessage"));
+    ASSERT_TRUE(waitUntil([&] { return shown("exportMessage"); }));
 
     click("clearButton");
     ASSERT_TRUE(waitUntil([&] { return shown("confirmClearButton"); }));
@@ -152,7 +220,7 @@ TEST_F(SettingsScreen, ClearingAsksFirst) {
     ASSERT_TRUE(waitUntil([&] { return shown("confirmClearButton"); }));
     click("confirmClearButton");
     ASSERT_TRUE(waitUntil([&] { return !shown("confirmClearButton"); }));
-    EXPECT_EQ(text("countLine"), "Aucune correction enregistrée");
+    EXPECT_TRUE(waitUntil([&] { return text("countLine") == "Aucune correction enregistrée"; }));
     EXPECT_FALSE(shown("exportMessage"));
     EXPECT_FALSE(enabled("clearButton"));
     EXPECT_FALSE(enabled("exportButton"));

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using folvan::BundleSwap::Step;
 using folvan::test::folderTree;
@@ -13,16 +15,36 @@ using folvan::test::writeFile;
 
 namespace {
 
-// The file system's steps, except one that fails as a file error would.
+// The file system's steps, except those that fail as a file error would.
 class FailingStep : public folvan::BundleSwap::Steps {
   public:
-    explicit FailingStep(Step failing) : m_failing(failing) {}
+    explicit FailingStep(std::initializer_list<Step> failing) : m_failing(failing) {}
     bool run(Step step, const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return step != m_failing && Steps::run(step, from, to);
+        return std::find(m_failing.begin(), m_failing.end(), step) == m_failing.end() &&
+               Steps::run(step, from, to);
     }
 
   private:
-    Step m_failing;
+    std::vector<Step> m_failing;
+};
+
+// The file system's steps, noting after each whether a whole bundle stands at its place.
+class WatchedSteps : public folvan::BundleSwap::Steps {
+  public:
+    explicit WatchedSteps(QString bundle) : m_bundle(std::move(bundle)) {}
+    bool run(Step step, const std::filesystem::path& from, const std::filesystem::path& to) override {
+        const bool done = Steps::run(step, from, to);
+        if (done)
+            taken.push_back(step);
+        if (!QFile::exists(m_bundle + "/Info.json"))
+            withoutBundle.push_back(step);
+        return done;
+    }
+    std::vector<Step> taken;
+    std::vector<Step> withoutBundle;
+
+  private:
+    QString m_bundle;
 };
 
 class BundleSwapTest : public ::testing::Test {
@@ -59,9 +81,42 @@ TEST_F(BundleSwapTest, PutsACopyInPlaceAndLeavesNothingBeside) {
     EXPECT_EQ(folderTree(m_new), replacement);
 }
 
+TEST_F(BundleSwapTest, TheBundleIsNeverMissing) {
+    WatchedSteps steps(m_bundle);
+    ASSERT_TRUE(folvan::BundleSwap::replace(m_bundle, m_new, steps));
+    if (std::find(steps.taken.begin(), steps.taken.end(), Step::exchange) == steps.taken.end())
+        GTEST_SKIP() << "this file system cannot swap two folders in one step";
+    EXPECT_EQ(steps.taken, (std::vector<Step>{Step::stage, Step::exchange, Step::discard}));
+    EXPECT_TRUE(steps.withoutBundle.empty()) << "a stop at any point leaves an application";
+    EXPECT_EQ(apps().value("Folvan.app/Info.json"), "file 644: new info");
+    EXPECT_EQ(QDir(m_dir.filePath("apps")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Folvan.app"});
+}
+
+TEST_F(BundleSwapTest, RecoveryMendsAStopBetweenTheTwoRenames) {
+    const QString apps = m_dir.filePath("apps");
+    // Stopped after the old bundle was retired and before the new one was put in place.
+    ASSERT_TRUE(QDir().rename(m_bundle, m_bundle + ".old-1"));
+    ASSERT_TRUE(QDir().mkpath(m_bundle + ".new-1/lib"));
+    folvan::BundleSwap::recover(m_bundle);
+    EXPECT_EQ(this->apps(), m_before) << "the old bundle is back, the staged copy gone";
+
+    // Leftovers beside a bundle in place are removed; the bundle stays.
+    writeFile(m_bundle + ".old-2/Info.json", "older info");
+    writeFile(m_bundle + ".new-2/Info.json", "half staged");
+    writeFile(apps + "/Other.app/Info.json", "another application");
+    folvan::BundleSwap::recover(m_bundle);
+    QMap<QString, QString> expected = m_before;
+    expected["Other.app"] = "folder";
+    expected["Other.app/Info.json"] = "file 644: another application";
+    EXPECT_EQ(this->apps(), expected);
+}
+
 TEST_F(BundleSwapTest, AFailedStepLeavesTheOldBundleExactly) {
-    for (const Step failing : {Step::stage, Step::retire, Step::install}) {
-        SCOPED_TRACE(static_cast<int>(failing));
+    for (const std::initializer_list<Step> failing : {std::initializer_list<Step>{Step::stage},
+                                                      {Step::exchange, Step::retire},
+                                                      {Step::exchange, Step::install}}) {
+        SCOPED_TRACE(static_cast<int>(*(failing.end() - 1)));
         FailingStep steps(failing);
         EXPECT_FALSE(folvan::BundleSwap::replace(m_bundle, m_new, steps));
         EXPECT_EQ(apps(), m_before);
@@ -74,7 +129,7 @@ TEST_F(BundleSwapTest, AMissingReplacementLeavesTheOldBundle) {
 }
 
 TEST_F(BundleSwapTest, FailingToRemoveTheOldBundleKeepsTheNewOne) {
-    FailingStep steps(Step::discard);
+    FailingStep steps({Step::discard});
     EXPECT_TRUE(folvan::BundleSwap::replace(m_bundle, m_new, steps));
     const QMap<QString, QString> tree = apps();
     EXPECT_EQ(tree.value("Folvan.app/Info.json"), "file 644: new info");

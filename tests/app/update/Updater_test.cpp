@@ -1,5 +1,6 @@
 #include "support/FolderTree.h"
 #include "support/PrintQt.h"
+#include "update/Unzip.h"
 #include "update/Updater.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,16 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using folvan::Updater;
@@ -84,6 +91,7 @@ class WebServer {
         int status = 200;
         QByteArray body;
         QByteArray headers; // extra header lines, each ending in "\r\n"
+        bool stall = false; // announces more than the body and never ends, as a trickle does
     };
 
     enum class Scheme { https, http };
@@ -132,10 +140,12 @@ class WebServer {
         ++m_requests;
         ++m_hits[path];
         const Answer answer = m_answers.value(path, Answer{404, "not found", {}});
+        const qsizetype announced = answer.body.size() + (answer.stall ? 1000 : 0);
         socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
-                      " Answer\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                      " Answer\r\nContent-Length: " + QByteArray::number(announced) +
                       "\r\nConnection: close\r\n" + answer.headers + "\r\n" + answer.body);
-        socket->disconnectFromHost();
+        if (!answer.stall)
+            socket->disconnectFromHost();
     }
 
     Scheme m_scheme;
@@ -481,7 +491,9 @@ TEST_F(UpdaterTest, FailedReplacementLeavesTheOldBundleAndTriesAgainLater) {
         bool fail = true;
         bool run(folvan::BundleSwap::Step step, const std::filesystem::path& from,
                  const std::filesystem::path& to) override {
-            return !(fail && step == folvan::BundleSwap::Step::install) && Steps::run(step, from, to);
+            return !(fail && (step == folvan::BundleSwap::Step::exchange ||
+                              step == folvan::BundleSwap::Step::install)) &&
+                   Steps::run(step, from, to);
         }
     } steps;
     Updater::Setup failing = setup();
@@ -532,6 +544,139 @@ TEST_F(UpdaterTest, AnnouncesWhatItCannotInstall) {
     EXPECT_EQ(links.count(), 1);
     EXPECT_EQ(m_server.hits(archivePath), 0);
     EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+}
+
+TEST_F(UpdaterTest, InstallsOnAWorker) {
+    offer("0.2.0", release("0.2.0"));
+    struct Watched : folvan::BundleSwap::Steps {
+        QThread* main = QThread::currentThread();
+        bool onMain = false;
+        bool run(folvan::BundleSwap::Step step, const std::filesystem::path& from,
+                 const std::filesystem::path& to) override {
+            onMain = onMain || QThread::currentThread() == main;
+            return Steps::run(step, from, to);
+        }
+    } steps;
+    Updater::Setup watched = setup();
+    watched.steps = &steps;
+    Updater updater(watched);
+    check(updater);
+    EXPECT_EQ(updater.message(), "Folvan 0.2.0 est installé. Il sera utilisé au prochain lancement.");
+    EXPECT_FALSE(steps.onMain) << "the window's thread never waits for the installation";
+}
+
+TEST_F(UpdaterTest, AnInstallationTheComputerStoppedIsAnnounced) {
+    offer("0.2.0", release("0.2.0"));
+    writeFile(m_temp + "/plain file", "x");
+    Updater::Setup noWorkFolder = setup();
+    noWorkFolder.temp = m_temp + "/plain file/work";
+    Updater updater(noWorkFolder);
+    check(updater);
+    EXPECT_EQ(updater.message(),
+              "Folvan 0.2.0 n’a pas pu être installé. Le dossier temporaire ne peut pas être créé.");
+    EXPECT_EQ(updater.link(), QUrl(m_server.url(archivePath)));
+    EXPECT_EQ(folderTree(m_dir.filePath("apps")), m_old);
+}
+
+TEST_F(UpdaterTest, AFeedTooLargeOrTooSlowIsAbandoned) {
+    const QByteArray archive = release("0.2.0");
+    m_server.answer(archivePath, {200, archive, {}});
+    const QByteArray large = manifest("0.2.0", m_server.url(archivePath), sha256(archive)) +
+                             QByteArray(1024 * 1024, ' '); // still valid JSON
+    m_server.answer(feedPath, {200, large, {}});
+    Updater updater(setup());
+    check(updater);
+    EXPECT_EQ(m_server.hits(archivePath), 0) << "a feed over 1 MB is not read";
+    expectUntouched(updater);
+
+    // A feed that never ends: the check gives up at its deadline, well before the transfer's own
+    // time-out would.
+    m_server.answer(feedPath, {200, "{", {}, true});
+    Updater::Setup hurried = setup();
+    hurried.deadline = std::chrono::milliseconds(300);
+    Updater slow(hurried);
+    check(slow);
+    EXPECT_EQ(m_server.hits(archivePath), 0);
+    expectUntouched(slow);
+}
+
+// Unpacks in a child process onto a file system of 256 KB of its own (a tmpfs mounted over folder in
+// a mount namespace of the child's), as if the disk filled up during the unpacking: the free space
+// told to the unzip is ample. Nothing when the child cannot mount one.
+std::optional<folvan::Unzip::Outcome::Failure> unpackedOnAFullDisk(const QByteArray& archive,
+                                                                   const QString& folder) {
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(7);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", where.constData(), "tmpfs", 0, "size=256k") != 0)
+            ::_exit(7);
+        folvan::Unzip::Limits ample;
+        ample.available = qint64(1) << 40;
+        const folvan::Unzip::Outcome outcome = folvan::Unzip::extract(archive, folder, ample);
+        ::_exit(outcome.ok() || !outcome.message.isEmpty() ? int(outcome.failure) : 9);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 7)
+        return std::nullopt;
+    return folvan::Unzip::Outcome::Failure(WEXITSTATUS(status));
+}
+
+TEST(Unzip, AFileWrittenShortFailsTheUnpacking) {
+    QByteArray pattern(1024 * 1024, 0);
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        pattern[i] = char(i % 251);
+    const QByteArray contents[] = {pattern, QByteArray(1024 * 1024, 0)}; // zeros: written as holes
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.at(1) == 0 ? "zeros" : "pattern");
+        QTemporaryDir folder;
+        const QByteArray archive = release("0.2.0", {{Entry::Kind::program, "Folvan.app/big", content}});
+        const auto failure = unpackedOnAFullDisk(archive, folder.path());
+        if (!failure)
+            GTEST_SKIP() << "no small file system can be mounted here (needs root or user namespaces)";
+        EXPECT_EQ(*failure, folvan::Unzip::Outcome::Failure::disk);
+        EXPECT_TRUE(folvan::Unzip::extract(archive, folder.path()).ok()) << "with room enough";
+    }
+}
+
+TEST(Unzip, LimitsAndFreeSpace) {
+    using Failure = folvan::Unzip::Outcome::Failure;
+    const QByteArray archive =
+        release("0.2.0", {{Entry::Kind::file, "Folvan.app/data", QByteArray(100000, 'x')}});
+    struct Case {
+        const char* name;
+        folvan::Unzip::Limits limits;
+        Failure failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"within the limits", {6, 200000, 200000}, Failure::none, ""},
+        {"too many entries",
+         {5, 500000, -1},
+         Failure::refused,
+         "L’archive de la mise à jour est trop grande."},
+        {"too many bytes",
+         {100, 100000, -1},
+         Failure::refused,
+         "L’archive de la mise à jour est trop grande."},
+        {"no space",
+         {100, 500000, 100000},
+         Failure::disk,
+         "Il n’y a pas assez de place pour décompresser la mise à jour (1 Mo nécessaires, 0 Mo libres)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const folvan::Unzip::Outcome outcome = folvan::Unzip::extract(archive, folder.path(), c.limits);
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+        if (c.failure != Failure::none) {
+            EXPECT_FALSE(QFile::exists(folder.filePath("Folvan.app/data"))) << "refused before any write";
+        }
+    }
 }
 
 TEST_F(UpdaterTest, ChecksNeverOverlap) {
