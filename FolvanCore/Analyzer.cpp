@@ -1,14 +1,17 @@
 #include "FolvanCore/Analyzer.h"
 
 #include "FolvanCore/Classifier.h"
+#include "FolvanCore/DocumentType.h"
 #include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/CardReading.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
 #include "FolvanCore/internal/InkBalance.h"
 #include "FolvanCore/internal/LetterCount.h"
 #include "FolvanCore/internal/LineDirection.h"
+#include "FolvanCore/internal/Mrz.h"
 #include "FolvanCore/internal/OcrEngine.h"
 #include "FolvanCore/internal/SecondReading.h"
 #include "FolvanCore/internal/StrayMarks.h"
@@ -358,6 +361,15 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     return std::nullopt;
 }
 
+// A page that nothing else names and that carries a machine-readable zone whose check digits hold is an
+// identity paper, read the way up its zone reads.
+std::optional<Analysis> identityByZone(const std::vector<Reading>& readings) {
+    for (const Reading& reading : readings)
+        if (!reading.image.isNull() && internal::Mrz::readsIn(reading.image))
+            return Analysis{false, reading.rotation, reading.skew, DocumentType::identite};
+    return std::nullopt;
+}
+
 } // namespace
 
 QString identifyLines(const std::vector<TextObservation>& lines) {
@@ -420,6 +432,9 @@ Analysis analyse(const PdfPage& page) {
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 
+    if (const std::optional<Analysis> card = internal::analyseCards(page, upright))
+        return *card;
+
     const internal::LineDirection direction = internal::lineDirection(upright);
     const QImage drawn = orientationImage(page, 0);
     // The upright bitmap of the blank test is the one read when the page needs no turn and no skew.
@@ -467,6 +482,8 @@ Analysis analyse(const PdfPage& page) {
     }
     if (const std::optional<Analysis> found = secondChance(readings))
         return *found;
+    if (const std::optional<Analysis> identity = identityByZone(readings))
+        return *identity;
     const Reading& chosen = wayUpUnnamed(readings, direction, upright);
     return {false, chosen.rotation, chosen.skew, {}};
 }

@@ -16,7 +16,7 @@ PACKAGES=(
   libtesseract-dev libleptonica-dev tesseract-ocr-fra
   libarchive-dev libssl-dev qt6-translations-l10n
   libgtest-dev libbenchmark-dev time
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-ocr-b
   xvfb xauth x11-utils imagemagick poppler-utils openssl
   ccache lintian desktop-file-utils appstream
 )

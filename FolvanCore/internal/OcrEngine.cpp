@@ -2,6 +2,7 @@
 
 #include "FolvanCore/RecognitionError.h"
 #include "FolvanCore/internal/Leptonica.h"
+#include "FolvanCore/internal/Mrz.h"
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <QProcess>
@@ -34,7 +35,7 @@ tesseract::PageSegMode segmentation(OcrLayout layout) {
     return layout == OcrLayout::block ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_SPARSE_TEXT;
 }
 
-// Variables read while the engine loads its model. The fast level leaves every dictionary out: the
+// Variables read while the engine loads its model. The fast and zone levels leave every dictionary out: the
 // network alone decides each character, and the beam search has no word lists to follow.
 std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
     std::vector<std::pair<std::string, std::string>> vars = {
@@ -43,7 +44,9 @@ std::vector<std::pair<std::string, std::string>> initVariables(OcrLevel level) {
         // on light paper.
         {"tessedit_do_invert", "0"},
     };
-    if (level == OcrLevel::fast) {
+    if (level == OcrLevel::zone)
+        vars.emplace_back("tessedit_char_whitelist", Mrz::alphabet);
+    if (level != OcrLevel::accurate) {
         for (const char* dawg : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg",
                                  "load_unambig_dawg", "load_bigram_dawg"})
             vars.emplace_back(dawg, "0");
@@ -127,8 +130,8 @@ void keepRecognitionOnThisThread() {
 } // namespace
 
 OcrEngine& OcrEngine::forThisThread(OcrLevel level) {
-    thread_local std::unique_ptr<OcrEngine> engines[2];
-    auto& engine = engines[level == OcrLevel::fast ? 0 : 1];
+    thread_local std::unique_ptr<OcrEngine> engines[3];
+    auto& engine = engines[static_cast<int>(level)];
     if (!engine)
         engine = std::make_unique<OcrEngine>(level);
     return *engine;

@@ -12,8 +12,9 @@ class TessBaseAPI;
 
 namespace folvan::internal {
 
-// The two recognition levels. Fast reads without the French dictionaries; accurate uses them.
-enum class OcrLevel { fast, accurate };
+// The recognition levels. Fast reads without the French dictionaries; accurate uses them; zone reads
+// only the characters of machine-readable zones (A to Z, 0 to 9 and "<"), without dictionaries.
+enum class OcrLevel { fast, accurate, zone };
 
 // What one observation holds: a text line, or a single word.
 enum class OcrUnit { line, word };

@@ -21,18 +21,6 @@ constexpr double a4WidthMm = 210.0;
 constexpr double a4HeightMm = 297.0;
 constexpr double mmPerInch = 25.4;
 
-// Text needs a font database, hence a QGuiApplication; tests built on gtest_main have none.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "folvan-tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
 // SplitMix64: a small generator whose sequence is the same on every platform and compiler.
 class Random {
   public:
@@ -111,6 +99,17 @@ PageText page(QStringList title, QStringList body, const QString& family = QStri
 }
 
 } // namespace
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "folvan-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
 
 QImage typesetPage(const PageText& text, double dpi) {
     ensureGuiApplication();

@@ -30,6 +30,10 @@ struct SampleDocument {
 // Every function below is deterministic: the same arguments give the same pixels. The functions that
 // draw text create a QGuiApplication (offscreen platform) when the program has none.
 
+// Text needs a font database, hence a QGuiApplication; tests built on gtest_main have none: this creates
+// one (offscreen platform) when the program has none.
+void ensureGuiApplication();
+
 // An upright A4 portrait page (210 x 297 mm at dpi dots per inch) of black antialiased text on white:
 // the heading centred in the top eighth, the header lines centred under it, then the body lines
 // (word-wrapped) from the left margin. Format_RGB32.
