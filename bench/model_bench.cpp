@@ -10,6 +10,7 @@
 //   rotate: 0.4 ms (thumbnail after 30 ms)  generate: 2.1 s (3 PDF)  longest main-thread gap: 1.2 ms
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "NoDesktop.h"
 #include "model/AppModel.h"
 #include "model/ImageProviders.h"
 #include "model/PageListModel.h"
@@ -32,14 +33,6 @@
 using namespace folvan;
 
 namespace {
-
-class NoDesktop : public PlatformServices {
-  public:
-    QString choosePdf(const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveJson(const QString&) override { return {}; }
-    void reveal(const QStringList&, std::function<void(bool shown)> done) override { done(true); }
-};
 
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between
 // two turns of the event loop, in milliseconds.
@@ -134,7 +127,7 @@ int main(int argc, char** argv) {
     const QString path =
         folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
                                    folvan::testing::sampleScanPdf(folvan::testing::sampleScan(pages)));
-    NoDesktop desktop;
+    bench::NoDesktop desktop;
     AppModel model(&desktop);
     int reports = 0;
     QObject::connect(model.opener(), &ScanOpener::progressTextChanged, [&] { ++reports; });

@@ -4,6 +4,7 @@
 // time the reading really had left then, and the error of the time shown; then the longest time the
 // line stayed the same while pages were read, when the time left first appeared, and the largest
 // error from the third page on. Wall time: the time left is about the wall clock.
+#include "NoDesktop.h"
 #include "model/AppModel.h"
 #include "model/ReviewSession.h"
 #include "model/ScanOpener.h"
@@ -26,14 +27,6 @@
 using namespace folvan;
 
 namespace {
-
-class NoDesktop : public PlatformServices {
-  public:
-    QString choosePdf(const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveJson(const QString&) override { return {}; }
-    bool reveal(const QStringList&) override { return true; }
-};
 
 struct Shown {
     double seconds; // since the reading began
@@ -88,14 +81,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    NoDesktop desktop;
+    bench::NoDesktop desktop;
     AppModel model(&desktop);
     QElapsedTimer wall;
     std::vector<Shown> shown;
     const auto record = [&] {
         if (model.stage() != AppModel::Stage::Reading)
             return;
-        const Shown now{wall.nsecsElapsed() / 1e9, model.opener()->progressText(), model.opener()->timeLeft()};
+        const Shown now{wall.nsecsElapsed() / 1e9, model.opener()->progressText(),
+                        model.opener()->timeLeft()};
         if (shown.empty() || shown.back().progress != now.progress || shown.back().timeLeft != now.timeLeft)
             shown.push_back(now);
     };
