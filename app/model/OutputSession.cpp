@@ -25,8 +25,8 @@ QString newUuid() {
 } // namespace
 
 OutputSession::OutputSession(AppModel& root)
-    : QObject(&root), m_root(root), m_list(new OutputListModel(this)),
-      m_run(QDir::tempPath()), m_session(m_run.path()) {}
+    : QObject(&root), m_root(root), m_list(new OutputListModel(this)), m_run(QDir::tempPath()),
+      m_session(m_run.path()) {}
 
 // The program ends without waiting for the rest of a generation; the root's worker is gone before
 // the rooms, so nothing writes into the folder any more when the run folder removes it.
