@@ -22,7 +22,7 @@ QByteArray flipped(QByteArray data, qsizetype at) {
 TEST(ReleaseSignature, OnlyTheArchiveSignedByTheKeyVerifies) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Folvan-0.2.0-linux.zip");
-    QByteArray archive("PK\x03\x04 an archive of a release", 30);
+    QByteArray archive = QByteArrayLiteral("PK\x03\x04 an archive of a release");
     archive.append(QByteArray(4000, 'x'));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(archive) == archive.size());
