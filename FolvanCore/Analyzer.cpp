@@ -8,6 +8,7 @@
 #include "FolvanCore/internal/CardReading.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
+#include "FolvanCore/internal/FaintInk.h"
 #include "FolvanCore/internal/InkBalance.h"
 #include "FolvanCore/internal/LetterCount.h"
 #include "FolvanCore/internal/LineDirection.h"
@@ -423,10 +424,43 @@ double measureSkew(const PdfPage& page, int rotation) {
     return Straighten::estimateSkew(image);
 }
 
-Analysis analyse(const PdfPage& page) {
+namespace {
+
+// Whether the page mirrored left to right names a type, upright or turned by 180, as identify would
+// on either; upright is the page drawn for reading, not turned and not straightened. The heading bands
+// of both are read before the upper halves: most pages name their type there, whichever way up.
+bool mirrorNamesType(const PdfPage& page, const QImage& upright) {
+    std::array<QImage, 2> mirrors; // upright and upside down, read as identify reads
+    for (const double depth : {headingDepth, identificationDepth}) {
+        for (std::size_t i = 0; i < mirrors.size(); ++i) {
+            if (depth == headingDepth) {
+                const QImage image = i == 0 ? upright : readableImage(page, 180, 0, scanEdge);
+                if (!image.isNull())
+                    mirrors[i] = withDarkTitles(PageRenderer::mirrored(image), identificationDepth);
+            }
+            if (!mirrors[i].isNull() &&
+                !identifyZones(upperLines(mirrors[i], depth), Classifier::classify, depth).isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
     // A page that does not draw whole is never judged: what could not be drawn may be its content.
     bool whole = false;
     const GrayImage upright = grayImage(page, 0, scanEdge, &whole);
+    // The show-through test, made at most once, its answer handed on.
+    std::optional<bool> ownTest;
+    std::optional<bool>& tested = showsThrough ? *showsThrough : ownTest;
+    tested.reset();
+    const auto mirrorNames = [&] {
+        if (!tested)
+            tested = mirrorNamesType(page, readable(upright));
+        return *tested;
+    };
     if (!whole)
         return {false, 0, 0, {}, true};
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
@@ -434,6 +468,10 @@ Analysis analyse(const PdfPage& page) {
 
     if (const std::optional<Analysis> card = internal::analyseCards(page, upright))
         return *card;
+    // Ink that is all faint is print seen through the paper: when the page mirrored names a type, it
+    // is a show-through verso, kept out of the set as it stands, neither turned nor straightened.
+    if (internal::inkIsFaint(upright) && mirrorNames())
+        return {false, 0, 0, {}};
 
     const internal::LineDirection direction = internal::lineDirection(upright);
     const QImage drawn = orientationImage(page, 0);
@@ -480,6 +518,13 @@ Analysis analyse(const PdfPage& page) {
             return {false, reading.rotation, reading.skew, type};
         readings.push_back(std::move(reading));
     }
+    // A show-through verso is mirrored text: read straight, it names nothing, and reading it again
+    // more carefully would not either. The show-through test comes before those second readings,
+    // which such a page skips.
+    if (mirrorNames()) {
+        const Reading& chosen = wayUpUnnamed(readings, direction, upright);
+        return {false, chosen.rotation, chosen.skew, {}};
+    }
     if (const std::optional<Analysis> found = secondChance(readings))
         return *found;
     if (const std::optional<Analysis> identity = identityByZone(readings))
@@ -489,15 +534,7 @@ Analysis analyse(const PdfPage& page) {
 }
 
 bool showThrough(const PdfPage& page) {
-    for (int rotation : {0, 180}) {
-        const QImage image = readableImage(page, rotation, 0, scanEdge);
-        if (image.isNull())
-            continue;
-        const QImage mirror = PageRenderer::mirrored(image);
-        if (!mirror.isNull() && !identify(mirror).isEmpty())
-            return true;
-    }
-    return false;
+    return mirrorNamesType(page, readableImage(page, 0, 0, scanEdge));
 }
 
 } // namespace folvan::Analyzer

@@ -3,6 +3,8 @@
 #include "FolvanCore/internal/ParallelScan.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace folvan {
 
@@ -14,16 +16,21 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
     // Without its recognition engine the scan would call every page blank or untitled: refuse at
     // once. The check loads the engine on the thread that will use it.
     steps.prepare = &Analyzer::checkEngine;
-    steps.analyse = [this](int index) -> std::optional<Analysis> {
+    // The show-through test that an analysis made already, by page. Each entry is written by the
+    // analysis of its page, and read by its test, which the scan starts only once that analysis is known.
+    std::vector<std::optional<bool>> showsThrough(static_cast<std::size_t>(steps.count));
+    steps.analyse = [this, &showsThrough](int index) -> std::optional<Analysis> {
         const std::optional<PdfPage> source = page(index);
         if (!source)
             return std::nullopt;
-        Analysis analysis = Analyzer::analyse(*source);
+        Analysis analysis = Analyzer::analyse(*source, &showsThrough[static_cast<std::size_t>(index)]);
         if (analysis.damaged)
             return std::nullopt;
         return analysis;
     };
-    steps.showThrough = [this](int index) {
+    steps.showThrough = [this, &showsThrough](int index) {
+        if (const std::optional<bool> known = showsThrough[static_cast<std::size_t>(index)])
+            return *known;
         const std::optional<PdfPage> source = page(index);
         return source && Analyzer::showThrough(*source);
     };

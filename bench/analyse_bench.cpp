@@ -199,13 +199,16 @@ void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, 
         QElapsedTimer wall;
         wall.start();
         const double cpu = internal::threadCpuMs();
-        const Analysis verdict = Analyzer::analyse(*page);
+        std::optional<bool> tested;
+        const Analysis verdict = Analyzer::analyse(*page, &tested);
         const double cpuMs = internal::threadCpuMs() - cpu;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
         const bool testShowThrough = index == 0 || (!verdict.blank && verdict.type.isEmpty());
         const double showThroughStart = internal::threadCpuMs();
-        const char* showThrough = testShowThrough ? (Analyzer::showThrough(*page) ? "yes" : "no") : "-";
+        // As the scan does: the test the analysis made is not made again.
+        const char* showThrough =
+            testShowThrough ? ((tested ? *tested : Analyzer::showThrough(*page)) ? "yes" : "no") : "-";
         const double showThroughMs = internal::threadCpuMs() - showThroughStart;
         QString description = descriptions.value(index);
         if (scores && !verdict.blank) {

@@ -34,9 +34,15 @@ std::vector<Verdict> analyseAll(const Dossier& dossier) {
             if (!page)
                 continue;
             Verdict& verdict = verdicts[std::size_t(index)];
-            verdict.analysis = Analyzer::analyse(*page);
-            if (index == 0 || (!verdict.analysis.blank && verdict.analysis.type.isEmpty()))
+            std::optional<bool> tested;
+            verdict.analysis = Analyzer::analyse(*page, &tested);
+            if (index == 0 || (!verdict.analysis.blank && verdict.analysis.type.isEmpty())) {
                 verdict.showThrough = Analyzer::showThrough(*page);
+                // The scan takes the answer the analysis found on its way in place of the test.
+                if (tested) {
+                    EXPECT_EQ(*tested, verdict.showThrough) << "page " << index + 1;
+                }
+            }
         }
     };
     std::thread helper(work);

@@ -12,15 +12,6 @@
 using namespace folvan;
 using namespace folvan::testing;
 
-namespace {
-
-// The page as the blank test sees it: grey, 2300 pixels on its long side.
-GrayImage asRendered(const QImage& image) {
-    return toGray(scaledToLongEdge(image, 2300));
-}
-
-} // namespace
-
 // Versos marked by punches (2 or 4 holes, 5 to 8 mm, 8 to 15 mm in), a scanner's edge shadow up to 4 %
 // of the width, staples and folds: blank once the stray marks are gone, though the plain test says no.
 TEST(StrayMarks, MarkedVersosAreBlank) {

@@ -425,6 +425,10 @@ GrayImage toGray(const QImage& image) {
     return gray;
 }
 
+GrayImage asRendered(const QImage& image) {
+    return toGray(scaledToLongEdge(image, 2300));
+}
+
 const std::vector<SampleDocument>& sampleDocuments() {
     namespace T = DocumentType;
     static const std::vector<SampleDocument> documents{

@@ -87,6 +87,10 @@ QImage scaledToLongEdge(const QImage& image, int longEdge);
 // The grey bitmap of an image (Qt's grey conversion), rows without padding.
 GrayImage toGray(const QImage& image);
 
+// The page as the analysis draws it for its first tests (blank, stray marks, faint ink): grey, 2300
+// pixels on its long side.
+GrayImage asRendered(const QImage& image);
+
 // One sample of each of the eleven document types, in the order of DocumentType::all().
 const std::vector<SampleDocument>& sampleDocuments();
 

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace folvan {
@@ -55,8 +56,12 @@ QString titleOf(const std::vector<TextObservation>& lines);
 QString titleText(const PdfPage& page, int rotation, double skew);
 
 // The verdict for one page: blank test, orientation candidates best first, skew and identification
-// per candidate until one names a type. A page that does not draw whole comes back damaged.
-Analysis analyse(const PdfPage& page);
+// per candidate until one names a type. A page that does not draw whole comes back damaged. The
+// show-through test (showThrough) is made on the way when the sample of the page reads as mirrored
+// text (a verso then comes back untitled, neither turned nor straightened), and when no candidate
+// names a type, before the second readings, which a verso skips. Its answer goes to showsThrough
+// when given, which is reset when the test was not made.
+Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough = nullptr);
 // Skew of the page drawn in grey at skewEdge in that rotation.
 double measureSkew(const PdfPage& page, int rotation);
 // True when the page mirrored left to right is identified upright or turned by 180.
