@@ -8,26 +8,40 @@ namespace folvan {
 
 std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress, int threads,
                                      std::stop_token stop) const {
+    return scanWithVehicle(progress, threads, std::move(stop)).pages;
+}
+
+ScannedPages Dossier::scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads,
+                                      std::stop_token stop) const {
+    // Each page's text is written by the one worker that analyses it.
+    std::vector<QString> texts(static_cast<size_t>(std::max(count(), 0)));
     ParallelScan::Steps steps;
     steps.count = count();
     steps.stop = std::move(stop);
     // Without its recognition engine the scan would call every page blank or untitled: refuse at
     // once. The check loads the engine on the thread that will use it.
     steps.prepare = &Analyzer::checkEngine;
-    steps.analyse = [this](int index) -> std::optional<Analysis> {
+    steps.analyse = [this, &texts](int index) -> std::optional<Analysis> {
         const std::optional<PdfPage> source = page(index);
         if (!source)
             return std::nullopt;
         Analysis analysis = Analyzer::analyse(*source);
         if (analysis.damaged)
             return std::nullopt;
+        texts[static_cast<size_t>(index)] = analysis.text;
         return analysis;
     };
     steps.showThrough = [this](int index) {
         const std::optional<PdfPage> source = page(index);
         return source && Analyzer::showThrough(*source);
     };
-    return ParallelScan::run(steps, progress, threads);
+    ScannedPages scanned{ParallelScan::run(steps, progress, threads), {}};
+    std::vector<PageReading> readings;
+    for (const PageState& state : scanned.pages)
+        if (!state.excluded && state.index >= 0 && state.index < int(texts.size()))
+            readings.push_back({state.type, texts[static_cast<size_t>(state.index)]});
+    scanned.vehicle = VehicleReading::identity(readings);
+    return scanned;
 }
 
 QString Dossier::identify(const PageState& state) const {

@@ -112,6 +112,24 @@ QString vehicleFromFile(const QString& path) {
         .toUpper();
 }
 
+VehicleProposal proposedVehicle(const QString& path, const VehicleIdentity& read) {
+    const QString base = baseName(path);
+    const QRegularExpressionMatch plate = platePattern().match(base);
+    if (plate.hasMatch()) {
+        const QString filePlate =
+            QStringList{plate.captured(1), plate.captured(2), plate.captured(3)}.join(u'-').toUpper();
+        const bool differs = !read.plate.isEmpty() && read.plate != filePlate;
+        return {vehicleFromFile(path), false, differs ? read.plate : QString()};
+    }
+    if (read.plate.isEmpty())
+        return {base, false, {}};
+    const QRegularExpressionMatch number = leadingNumberPattern().match(base);
+    const QString leading = number.hasMatch() && number.capturedStart() == 0 ? number.captured(1) : QString();
+    QStringList parts{leading, read.holder, read.plate};
+    parts.removeAll(QString());
+    return {parts.join(u' ').replace(whiteRunPattern(), QStringLiteral(" ")).toUpper(), true, {}};
+}
+
 bool valid(const QString& name) {
     const QString text = trimmed(name);
     if (text.isEmpty() || graphemeCount(text) > longestName)

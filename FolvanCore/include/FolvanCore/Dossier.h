@@ -5,6 +5,7 @@
 #include "FolvanCore/PageState.h"
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
+#include "FolvanCore/VehicleIdentity.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,6 +22,12 @@ namespace folvan {
 // A file path as the file system holds it: bytes, which need not be UTF-8.
 struct NativePath {
     QByteArray bytes;
+};
+
+// The page records of a scan and what their text says of the vehicle.
+struct ScannedPages {
+    std::vector<PageState> pages;
+    VehicleIdentity vehicle; // from the lines the analysis read on the kept, typed pages
 };
 
 // One opened scan. Owns the document; its pages stay valid while the dossier lives.
@@ -42,6 +49,9 @@ class Dossier {
     // the scan throws Stopped, leaving the dossier as it was.
     std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0,
                                 std::stop_token stop = {}) const;
+    // The same scan, with the plate and holder read from the pages' text (no page is read again).
+    ScannedPages scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads = 0,
+                                 std::stop_token stop = {}) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     // Every page carries its words as invisible text unless text.enabled is false; the pages not
