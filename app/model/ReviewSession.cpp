@@ -11,6 +11,7 @@
 
 #include <FolvanCore/DocumentType.h>
 #include <FolvanCore/Naming.h>
+#include <FolvanCore/PageOutputs.h>
 
 #include <QSet>
 #include <utility>
@@ -95,7 +96,11 @@ int ReviewSession::documentCount() const {
     return ReviewSummary::documentCount(pages());
 }
 QString ReviewSession::createLabel() const {
-    return ReviewSummary::createLabel(documentCount());
+    // The pages without a document make one more, written after a question.
+    return ReviewSummary::createLabel(ReviewSummary::documentCount(withUnsortedApart(pages())));
+}
+QString ReviewSession::unsortedQuestion() const {
+    return ReviewSummary::unsortedQuestion(pages(), m_root.vehicle());
 }
 bool ReviewSession::canGenerate() const {
     return !m_root.busy() && ReviewSummary::readyToGenerate(pages(), m_root.vehicle());
@@ -267,7 +272,8 @@ void ReviewSession::toggleExcluded() {
 }
 
 ReviewSession::Derived ReviewSession::computeDerived() const {
-    return {hasCurrent(), documentNames(), ownDocumentNames(), summary(), documentCount(), canGenerate()};
+    return {hasCurrent(),    documentNames(), ownDocumentNames(), summary(),
+            documentCount(), canGenerate(),   unsortedQuestion(), createLabel()};
 }
 
 void ReviewSession::refresh() {
@@ -296,6 +302,8 @@ void ReviewSession::refresh() {
     assign(m_derived.summary, next.summary, this, &ReviewSession::summaryChanged);
     assign(m_derived.documentCount, next.documentCount, this, &ReviewSession::documentCountChanged);
     assign(m_derived.canGenerate, next.canGenerate, this, &ReviewSession::canGenerateChanged);
+    assign(m_derived.unsortedQuestion, next.unsortedQuestion, this, &ReviewSession::unsortedQuestionChanged);
+    assign(m_derived.createLabel, next.createLabel, this, &ReviewSession::createLabelChanged);
 }
 
 } // namespace folvan

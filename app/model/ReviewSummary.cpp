@@ -56,7 +56,19 @@ QStringList documentNames(const std::vector<PageState>& pages) {
 }
 
 bool readyToGenerate(const std::vector<PageState>& pages, const QString& vehicle) {
-    return !outputProblem(pages, vehicle);
+    return !outputProblem(withUnsortedApart(pages), vehicle);
+}
+
+QString unsortedQuestion(const std::vector<PageState>& pages, const QString& vehicle) {
+    const int count = unsortedCount(pages);
+    const QString file = Naming::fileName(vehicle, unsortedDocument);
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral("La page à classer sera enregistrée dans « %1 ». Créer les PDF ?").arg(file);
+    return QStringLiteral("Les %1 pages à classer seront enregistrées dans « %2 ». Créer les PDF ?")
+        .arg(count)
+        .arg(file);
 }
 
 QString createLabel(int documents) {

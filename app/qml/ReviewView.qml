@@ -68,6 +68,33 @@ Item {
         function onEnlargeAsked() {
             root.enlarge()
         }
+        function onUnsortedAsked() {
+            unsortedAlert.open()
+        }
+    }
+
+    // Asked before the pages without a document are written apart, as "NAME - À classer.pdf".
+    Alert {
+        id: unsortedAlert
+        objectName: "unsortedAlert"
+        title: root.appModel.review.unsortedQuestion
+        defaultButton: unsortedCreateButton
+        onClosed: pageList.forceActiveFocus()
+
+        Button {
+            objectName: "cancelUnsortedButton"
+            text: "Annuler"
+            onClicked: unsortedAlert.close()
+        }
+        Button {
+            id: unsortedCreateButton
+            objectName: "unsortedCreateButton"
+            text: "Créer"
+            onClicked: {
+                unsortedAlert.close()
+                root.appModel.output.generate()
+            }
+        }
     }
 
     Component.onCompleted: {
@@ -112,14 +139,41 @@ Item {
                     objectName: "vehicleField"
                     Layout.fillWidth: true
                     text: root.appModel.vehicle
-                    placeholderText: "Numéro, marque et immatriculation"
+                    placeholderText: "Numéro, nom et immatriculation"
                     Accessible.name: "Nom commun"
-                    Accessible.description: placeholderText
+                    Accessible.description: root.appModel.vehicleProblem || placeholderText
                     font.pixelSize: Theme.body
                     font.bold: true
+                    // Marked while the name cannot name the files.
+                    readonly property bool refused: root.appModel.vehicleProblem !== ""
+                    color: refused ? Theme.red : Theme.text
                     onTextEdited: root.appModel.vehicle = text
+
+                    Rectangle {
+                        objectName: "vehicleRefusedFrame"
+                        anchors.fill: parent
+                        visible: vehicleField.refused
+                        color: "transparent"
+                        border.color: Theme.red
+                        border.width: 2
+                        radius: 3
+                    }
                     Keys.onReturnPressed: pageList.forceActiveFocus()
                     Keys.onEnterPressed: pageList.forceActiveFocus()
+                }
+                Label {
+                    objectName: "vehicleProblem"
+                    visible: text !== ""
+                    text: root.appModel.vehicleProblem
+                    font.pixelSize: Theme.caption
+                    color: Theme.red
+                }
+                Label {
+                    objectName: "vehicleNote"
+                    visible: text !== ""
+                    text: root.appModel.vehicleNote
+                    font.pixelSize: Theme.caption
+                    color: Palette.amber
                 }
                 Label {
                     objectName: "sourceLine"
@@ -330,7 +384,7 @@ Item {
                                 MenuSeparator {}
                                 MenuRow {
                                     objectName: "renameItem"
-                                    text: root.actions.rename.text
+                                    text: "Autre document…"
                                     keys: KeyNames.text(root.actions.rename.shortcut)
                                     onTriggered: root.rename()
                                 }
@@ -382,7 +436,7 @@ Item {
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: root.appModel.output.generate()
+                onClicked: root.actions.create.trigger()
             }
         }
     }

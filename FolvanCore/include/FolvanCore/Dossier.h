@@ -37,6 +37,9 @@ class Dossier {
     explicit Dossier(const QString& path); // throws DossierError
     // Opens the file of any name the file system accepts; url() is the name as text, for showing.
     explicit Dossier(const NativePath& path); // throws DossierError
+    // A PDF locked by a user password, opened with it: the password is used to read the file only,
+    // kept in memory while the dossier lives and never written anywhere.
+    Dossier(const NativePath& path, const QString& password); // throws DossierError
 
     QString url() const { return m_url; }
     int count() const;

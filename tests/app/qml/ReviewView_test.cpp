@@ -92,6 +92,36 @@ TEST_F(ReviewView, NameBarShowsTheCommonNameAndTypingWritesIt) {
     EXPECT_EQ(model().vehicle(), vehicle + " B");
 }
 
+// A name that cannot name the files marks the field and says which characters are refused; a name read
+// from the pages says so under the field until the user changes it.
+TEST_F(ReviewView, NameBarMarksARefusedNameAndNotesANameReadFromThePages) {
+    show(fourPages());
+    EXPECT_EQ(item("vehicleField")->property("placeholderText").toString(), "Numéro, nom et immatriculation");
+    EXPECT_FALSE(shown("vehicleProblem"));
+    EXPECT_FALSE(shown("vehicleRefusedFrame"));
+    EXPECT_FALSE(shown("vehicleNote"));
+    click("vehicleField");
+    key(Qt::Key_End);
+    type("/A:B/");
+    EXPECT_EQ(text("vehicleProblem"), "Caractères interdits : / :");
+    EXPECT_TRUE(shown("vehicleRefusedFrame"));
+    EXPECT_EQ(color("vehicleField"), Theme::red());
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_FALSE(shown("vehicleProblem"));
+    EXPECT_FALSE(shown("vehicleRefusedFrame"));
+
+    test::ModelAccess::applyScan(model(), nullptr, fourPages(), {},
+                                 Naming::VehicleProposal{"TRANSPORTS DUPONT AB-123-CD", true});
+    settle();
+    EXPECT_EQ(text("vehicleField"), "TRANSPORTS DUPONT AB-123-CD");
+    EXPECT_EQ(text("vehicleNote"), "Nom lu dans les pages du scan : vérifiez-le.");
+    click("vehicleField");
+    key(Qt::Key_Home);
+    type("12 ");
+    EXPECT_FALSE(shown("vehicleNote"));
+}
+
 TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
     show(fourPages());
     EXPECT_EQ(text("previewTitle"), "Aperçu · Page 1");
@@ -152,7 +182,7 @@ TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
     for (QQuickItem* entry : items("documentMenuItem"))
         entries << entry->property("text").toString();
     EXPECT_EQ(entries, model().review()->documentNames());
-    EXPECT_EQ(text("renameItem"), "Saisir ou modifier le nom…");
+    EXPECT_EQ(text("renameItem"), "Autre document…");
 
     QQuickItem* mandat = nullptr;
     for (QQuickItem* entry : items("documentMenuItem")) {
@@ -181,7 +211,9 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
         bool enabled;
     };
     const Case cases[] = {
-        {"no document", {PageState(0, "", false, false, 0, 0)}, "Créer les PDF", false},
+        // Pages without a document make one of their own, after a question.
+        {"a page to classify alone", {PageState(0, "", false, false, 0, 0)}, "Créer le PDF", true},
+        {"nothing kept", {PageState(0, "Facture", true, false, 0, 0)}, "Créer les PDF", false},
         {"one document over two pages",
          {PageState(0, "Facture", false, false, 0, 0), PageState(1, "facture", false, false, 0, 0)},
          "Créer le PDF",
@@ -193,8 +225,8 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
          true},
         {"one document and one page to classify",
          {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)},
-         "Créer le PDF",
-         false},
+         "Créer les 2 PDF",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +234,21 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
         EXPECT_EQ(text("createButton"), c.label);
         EXPECT_EQ(enabled("createButton"), c.enabled);
     }
+}
+
+// "Créer" with pages to classify asks first; "Annuler" leaves the review as it was.
+TEST_F(ReviewView, CreatingWithPagesToClassifyAsksFirst) {
+    show(fourPages());
+    click("createButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("unsortedCreateButton"); }));
+    const QObject* alert = window()->findChild<QObject*>("unsortedAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("title").toString(),
+              "La page à classer sera enregistrée dans « " + vehicle + " - À classer.pdf ». Créer les PDF ?");
+    click("cancelUnsortedButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("unsortedCreateButton"); }));
+    EXPECT_EQ(model().stage(), AppModel::Stage::Review);
+    EXPECT_FALSE(model().busy());
 }
 
 TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
@@ -214,7 +261,6 @@ TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
     model().setVehicle("");
     settle();
     EXPECT_EQ(text("footerText"), "Vérifiez le nom commun des fichiers.");
-    EXPECT_FALSE(enabled("createButton"));
 }
 
 TEST_F(ReviewView, ZoomOpensFromTheButtonAndFromAClickOnThePreviewAndEscapeClosesIt) {
