@@ -14,6 +14,7 @@
 #include <FolvanCore/PageOutputs.h>
 
 #include <QSet>
+#include <cmath>
 #include <utility>
 
 namespace folvan {
@@ -211,6 +212,16 @@ void ReviewSession::rotate(int degrees) {
     startTitleJob(turned);
 }
 
+void ReviewSession::tilt(int steps) {
+    const std::optional<PageState> page = current();
+    if (m_root.busy() || !page || !m_dossier || steps == 0)
+        return;
+    PageState tilted = *page;
+    // The skew turns the drawing counter-clockwise: a clockwise tilt lowers it. Kept to hundredths.
+    tilted.skew = std::round((page->skew - steps * ReviewSummary::tiltStep) * 100) / 100;
+    m_history->tilted(snapshot(*page), {tilted, QImage()});
+}
+
 void ReviewSession::startTitleJob(const PageState& page) {
     m_root.jobs().run(TitleJob{m_dossier, page}, [this, index = page.index](const QString& title) {
         const PageState* page = m_root.pageList()->page(index);
@@ -292,7 +303,8 @@ void ReviewSession::refresh() {
                   roles.value(QStringLiteral("preview")).toString(),
                   roles.value(QStringLiteral("zoom")).toString(),
                   ReviewSummary::destination(*page, fileName),
-                  ReviewSummary::menuLabel(*page)};
+                  ReviewSummary::menuLabel(*page),
+                  ReviewSummary::fixes(*page)};
     }
     m_current->set(values);
     const Derived next = computeDerived();

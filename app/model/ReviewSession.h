@@ -88,6 +88,9 @@ class ReviewSession : public QObject, private ReviewTarget {
     // Whether the two names are of the same document (Naming::documentKey); false when one is "".
     Q_INVOKABLE static bool sameDocument(const QString& name, const QString& other);
     Q_INVOKABLE void rotate(int degrees);
+    // Tilts the current page by steps of ReviewSummary::tiltStep (positive: clockwise, as its
+    // content turns), as one edit of the history.
+    Q_INVOKABLE void tilt(int steps);
     Q_INVOKABLE void setType(const QString& name, bool renameGroup);
     Q_INVOKABLE void toggleExcluded();
 

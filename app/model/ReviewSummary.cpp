@@ -5,8 +5,10 @@
 #include <FolvanCore/PageOutputs.h>
 #include <FolvanCore/Plural.h>
 
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace folvan::ReviewSummary {
 
@@ -85,6 +87,21 @@ QString destination(const PageState& page, const QString& fileName) {
     if (page.type.isEmpty())
         return QStringLiteral("Choisissez le PDF de destination ci-dessous.");
     return fileName;
+}
+
+QString fixes(const PageState& page) {
+    if (page.excluded && page.blank)
+        return QStringLiteral("Page blanche");
+    QStringList done;
+    if (page.rotation != 0)
+        done << QStringLiteral("tournée de %1°").arg(page.rotation);
+    if (page.skew != 0)
+        done << QStringLiteral("redressée de %1°")
+                    .arg(QLocale(QLocale::French).toString(std::abs(page.skew), 'f', 1));
+    QString text = done.join(QStringLiteral(" · "));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QString menuLabel(const PageState& page) {

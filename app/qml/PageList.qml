@@ -51,6 +51,7 @@ ListView {
         required property int pageIndex
         required property string stateWord
         required property string detail
+        required property string fixes
         required property string kind
         required property bool excluded
         required property string thumbnail
@@ -124,6 +125,15 @@ ListView {
                     color: row.excluded ? Theme.red
                          : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
                     elide: Text.ElideMiddle
+                }
+                Label {
+                    objectName: "pageFixes"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: row.fixes
+                    font.pixelSize: Theme.caption
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
                 }
             }
         }

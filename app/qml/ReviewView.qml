@@ -240,8 +240,27 @@ Item {
                             font.bold: true
                             color: Theme.text
                         }
-                        Item {
+                        Label {
+                            objectName: "previewFixes"
                             Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: root.hasCurrent ? root.current.fixes : ""
+                            font.pixelSize: Theme.caption
+                            color: Theme.secondaryText
+                        }
+                        HelpButton {
+                            objectName: "tiltLeftButton"
+                            help: "Redresser la page d’un demi-degré vers la gauche"
+                            enabled: !root.appModel.busy
+                            text: "−0,5°"
+                            onClicked: root.appModel.review.tilt(-1)
+                        }
+                        HelpButton {
+                            objectName: "tiltRightButton"
+                            help: "Redresser la page d’un demi-degré vers la droite"
+                            enabled: !root.appModel.busy
+                            text: "+0,5°"
+                            onClicked: root.appModel.review.tilt(1)
                         }
                         HelpButton {
                             objectName: "rotateLeftButton"

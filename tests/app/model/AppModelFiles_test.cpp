@@ -359,6 +359,33 @@ TEST_F(AppModelFilesTest, LockedScanAsksForItsPassword) {
     EXPECT_EQ(model->thumbnails().images().size(), 1) << "the thumbnails are drawn with the password too";
 }
 
+// What was corrected shows on each page; a tilt set by hand moves by half degrees, as one edit that
+// "Annuler" takes back.
+TEST_F(AppModelFilesTest, CorrectionsShowOnThePageAndTheTiltIsSetByHand) {
+    PageState tilted = page(1, "Kbis");
+    tilted.rotation = 90;
+    tilted.skew = -2.63;
+    loadPlain({page(0, "Facture"), tilted, PageState(2, "", true, true, 0, 0), page(3, "Mandat", true)});
+    const QStringList expected{"", "Tournée de 90° · redressée de 2,6°", "Page blanche", ""};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(model->pageList()->get(row)["fixes"].toString(), expected[row]) << row;
+
+    model->review()->setSelection(0);
+    model->review()->tilt(1);
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+    EXPECT_EQ(model->review()->currentPage()->fixes(), "Redressée de 0,5°");
+    model->review()->tilt(-3);
+    EXPECT_DOUBLE_EQ(record(0).skew, 1.0);
+    EXPECT_EQ(model->review()->history()->undoText(), "Annuler « Redresser la page 1 »");
+    model->review()->history()->undo();
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+    model->review()->history()->undo();
+    EXPECT_DOUBLE_EQ(record(0).skew, 0);
+    EXPECT_EQ(model->review()->currentPage()->fixes(), "");
+    model->review()->history()->redo();
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+}
+
 class GenerationTest : public AppModelFilesTest {
   protected:
     // Pages 0 Facture, 1 Kbis (turned by the user), 2 Mandat, 3 excluded by the user.
