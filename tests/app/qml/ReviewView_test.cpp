@@ -474,6 +474,9 @@ TEST_F(ReviewOnScan, EditMenuNamesTheEditAndTheKeysTakeItBackAndRedoIt) {
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model().review()->pages()[0].rotation, 90);
     EXPECT_EQ(redo->property("text").toString(), "Rétablir « Écarter la page 2 »");
+    key(Qt::Key_Y, Qt::ControlModifier); // redo's other key
+    EXPECT_TRUE(model().review()->pages()[1].excluded);
+    EXPECT_FALSE(redo->property("enabled").toBool());
 }
 
 TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {
