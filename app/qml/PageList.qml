@@ -29,6 +29,28 @@ ListView {
             currentIndex = row
     }
 
+    // Home and End go to the first and last page; Page Up and Page Down by as many rows as show.
+    function moveBy(rows) {
+        if (count > 0)
+            currentIndex = Math.max(0, Math.min(count - 1, currentIndex + rows))
+    }
+    readonly property int rowsShown: Math.max(1, Math.floor(height / Math.max(1, currentItem ? currentItem.height : 1)))
+    Keys.onPressed: event => {
+        if (event.modifiers !== Qt.NoModifier)
+            return
+        if (event.key === Qt.Key_Home)
+            moveBy(-count)
+        else if (event.key === Qt.Key_End)
+            moveBy(count)
+        else if (event.key === Qt.Key_PageUp)
+            moveBy(-rowsShown)
+        else if (event.key === Qt.Key_PageDown)
+            moveBy(rowsShown)
+        else
+            return
+        event.accepted = true
+    }
+
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {

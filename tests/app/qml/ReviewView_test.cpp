@@ -167,6 +167,14 @@ TEST_F(ReviewView, ArrowKeysMoveThroughThePagesAndTheListFollowsTheSelection) {
     EXPECT_EQ(model().review()->selection(), 3) << "the last page stays current";
     key(Qt::Key_Up);
     EXPECT_EQ(model().review()->selection(), 2);
+    key(Qt::Key_Home);
+    EXPECT_EQ(model().review()->selection(), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(model().review()->selection(), 3);
+    key(Qt::Key_PageUp); // the four rows show at once: a page up goes to the first
+    EXPECT_EQ(model().review()->selection(), 0);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(model().review()->selection(), 3);
     click("pageRow"); // the first row
     EXPECT_EQ(model().review()->selection(), 0);
 }
