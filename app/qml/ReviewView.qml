@@ -42,7 +42,30 @@ Item {
         const entry = object as MenuRow
         entry.marked = Qt.binding(() => root.isCurrentType(entry.text))
         entry.triggered.connect(() => root.appModel.review.setType(entry.text, false))
+        entry.typeAhead = root.typeAhead
         return entry
+    }
+    // Letters typed in the document menu pick the first name they begin, accents and case aside:
+    // "fa" picks Facture. A pause of a second starts anew.
+    property string typedAhead: ""
+    function folded(text) {
+        return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+    }
+    function typeAhead(letter) {
+        typedAhead += root.folded(letter)
+        typeAheadPause.restart()
+        for (let i = 0; i < documentMenu.count; ++i) {
+            const entry = documentMenu.itemAt(i) as MenuRow
+            if (entry && entry.objectName === "documentMenuItem" && root.folded(entry.text).startsWith(typedAhead)) {
+                documentMenu.currentIndex = i
+                return
+            }
+        }
+    }
+    Timer {
+        id: typeAheadPause
+        interval: 1000
+        onTriggered: root.typedAhead = ""
     }
     function rename() {
         naming = true

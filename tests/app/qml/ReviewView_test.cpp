@@ -375,6 +375,13 @@ TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
     ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    // Typing in the document menu picks the name it begins: "ma" is Mandat, not Facture.
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    type("ma");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    EXPECT_EQ(model().review()->current()->type, "Mandat");
 
     // Keys typed in the common name stay there.
     click("vehicleField");
