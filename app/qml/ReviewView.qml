@@ -527,6 +527,15 @@ Item {
         function onNextPage() {
             pageList.incrementCurrentIndex()
         }
+        function onTurnLeft() {
+            root.actions.turnLeft.trigger()
+        }
+        function onTurnRight() {
+            root.actions.turnRight.trigger()
+        }
+        function onToggleExcluded() {
+            root.actions.toggleExcluded.trigger()
+        }
         function onClosed() {
             root.zoom = false
             pageList.forceActiveFocus()

@@ -340,6 +340,15 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
     EXPECT_EQ(model().review()->selection(), 1) << "the last page stays";
     key(Qt::Key_Up);
     EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
+    // The page seen enlarged is turned and discarded there, once per key.
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(model().review()->current()->rotation, 90);
+    key(Qt::Key_L, Qt::ControlModifier);
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(model().review()->current()->rotation, 270);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(model().review()->current()->excluded);
+    EXPECT_TRUE(shown("zoomTitle"));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
 }
