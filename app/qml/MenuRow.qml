@@ -53,8 +53,9 @@ MenuItem {
     }
 
     Keys.onPressed: event => {
-        if (item.typeAhead && event.text.length === 1 && event.text.trim() !== ""
-                && (event.modifiers & ~Qt.ShiftModifier) === 0) {
+        // A letter, digit or sign typed: neither a control key (Escape, Tab…) nor a space.
+        if (item.typeAhead && event.text.length === 1 && event.text.charCodeAt(0) > 32
+                && event.text.charCodeAt(0) !== 127 && (event.modifiers & ~Qt.ShiftModifier) === 0) {
             item.typeAhead(event.text)
             event.accepted = true
         }

@@ -196,7 +196,7 @@ Item {
                     visible: text !== ""
                     text: root.appModel.vehicleNote
                     font.pixelSize: Theme.caption
-                    color: Palette.amber
+                    color: Folvan.Palette.amber
                 }
                 Label {
                     objectName: "sourceLine"
