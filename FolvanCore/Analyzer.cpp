@@ -360,7 +360,11 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
             if (type.isEmpty())
                 type = identifyHeading(internal::headingAlone(clearer, lines));
             if (!type.isEmpty())
-                return Analysis{false, readings[i].rotation, readings[i].skew, type, false,
+                return Analysis{false,
+                                readings[i].rotation,
+                                readings[i].skew,
+                                type,
+                                false,
                                 joined(lines, QStringLiteral("\n"))};
         }
     }

@@ -27,8 +27,8 @@ const QRegularExpression& currentPattern() {
 // One to four digits, one to three capitals, the department (two digits, 2A, 2B or 971 to 976).
 const QRegularExpression& formerPattern() {
     static const QRegularExpression expression = internal::unicodePattern(
-        QStringLiteral("(?<![\\p{L}0-9])([0-9]{1,4})") + plateGap + QStringLiteral("([A-Z]{1,3})") + plateGap +
-        QStringLiteral("(97[1-6]|[0-9]{2}|2[AB])(?![\\p{L}0-9])"));
+        QStringLiteral("(?<![\\p{L}0-9])([0-9]{1,4})") + plateGap + QStringLiteral("([A-Z]{1,3})") +
+        plateGap + QStringLiteral("(97[1-6]|[0-9]{2}|2[AB])(?![\\p{L}0-9])"));
     return expression;
 }
 
@@ -41,33 +41,31 @@ const QRegularExpression& registrationLinePattern() {
 
 // Field C.1 of the certificate and what follows it on its line, up to the next field.
 const QRegularExpression& holderPattern() {
-    static const QRegularExpression expression = internal::unicodePattern(
-        QStringLiteral("(?:^|\\s)C\\s?[.,]?\\s?1\\s*[:.]?\\s+(.+?)(?=\\s+[A-Z](?:\\s?[.,]\\s?[0-9])+(?:\\s|$)|$)"));
+    static const QRegularExpression expression = internal::unicodePattern(QStringLiteral(
+        "(?:^|\\s)C\\s?[.,]?\\s?1\\s*[:.]?\\s+(.+?)(?=\\s+[A-Z](?:\\s?[.,]\\s?[0-9])+(?:\\s|$)|$)"));
     return expression;
 }
 
 // A legal form at the end of a company's name.
 const QRegularExpression& legalFormPattern() {
-    static const QRegularExpression expression = internal::unicodePattern(
-        QStringLiteral("(?:[\\s,]+(?:SARL|SAS|SASU|EURL|SA|SNC|SCI|EI|EIRL))+\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression =
+        internal::unicodePattern(QStringLiteral("(?:[\\s,]+(?:SARL|SAS|SASU|EURL|SA|SNC|SCI|EI|EIRL))+\\s*$"),
+                                 QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 
 QString firstCurrent(const QString& line) {
     const QRegularExpressionMatch match = currentPattern().match(line);
-    return match.hasMatch()
-               ? QStringList{match.captured(1), match.captured(2), match.captured(3)}.join(u'-')
-               : QString();
+    return match.hasMatch() ? QStringList{match.captured(1), match.captured(2), match.captured(3)}.join(u'-')
+                            : QString();
 }
 
 QString firstFormer(const QString& line) {
     if (!registrationLinePattern().match(line).hasMatch())
         return {};
     const QRegularExpressionMatch match = formerPattern().match(line);
-    return match.hasMatch()
-               ? QStringList{match.captured(1), match.captured(2), match.captured(3)}.join(u' ')
-               : QString();
+    return match.hasMatch() ? QStringList{match.captured(1), match.captured(2), match.captured(3)}.join(u' ')
+                            : QString();
 }
 
 // The order in which page types are asked for the plate; other typed pages come after them.

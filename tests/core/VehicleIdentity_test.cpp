@@ -53,7 +53,8 @@ TEST(VehicleReading, HolderOfTheCertificate) {
         const char* holder;
     };
     const Case cases[] = {
-        {T::carteGrise, "A AB-123-CD\nC.1  TRANSPORTS DUPONT ET FILS SARL\nC.3 12 RUE", "TRANSPORTS DUPONT ET FILS"},
+        {T::carteGrise, "A AB-123-CD\nC.1  TRANSPORTS DUPONT ET FILS SARL\nC.3 12 RUE",
+         "TRANSPORTS DUPONT ET FILS"},
         {T::carteGrise, "C.1 MARTIN PAUL C.4.1 1", "MARTIN PAUL"},
         {T::carteGrise, "C 1 : LOGISTIQUE DU PORT", "LOGISTIQUE DU PORT"},
         {T::carteGrise, "C,1 ROUX S.A.S", "ROUX S.A.S"},
