@@ -464,9 +464,9 @@ TEST_F(ReviewView, EveryControlHasANameAndARole) {
             walk(node->child(i));
     };
     walk(root);
-    // The buttons of the header, the detail panel and the footer, the name field, the page list
-    // and its rows, the preview.
-    EXPECT_EQ(seen[QAccessible::Button], 8);
+    // The buttons of the header, the detail panel (its two tilt steps among them) and the footer,
+    // the name field, the page list and its rows, the preview.
+    EXPECT_EQ(seen[QAccessible::Button], 10);
     EXPECT_EQ(seen[QAccessible::EditableText], 1);
     EXPECT_EQ(seen[QAccessible::List], 1);
     EXPECT_EQ(seen[QAccessible::ListItem], 4);
