@@ -294,6 +294,11 @@ struct Reading {
     std::vector<TextObservation> lines;
 };
 
+// The verdict of a reading that names that type (or none), with the lines it read.
+Analysis verdict(const Reading& reading, const QString& type) {
+    return {false, reading.rotation, reading.skew, type, false, joined(reading.lines, QStringLiteral("\n"))};
+}
+
 // The type named by the lines, with the exact rules, else with the tolerant pass.
 QString identifyAnyway(const std::vector<TextObservation>& lines) {
     const QString type = identifyZones(lines, Classifier::classify);
@@ -340,7 +345,7 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings) {
         const QString type = identifyZones(reading.lines, internal::classifyTolerant);
         if (!type.isEmpty())
-            return Analysis{false, reading.rotation, reading.skew, type};
+            return verdict(reading, type);
     }
     // Each candidate's bitmap is evened out once, when it is first read again, and serves every size.
     std::vector<QImage> evened(readings.size());
@@ -356,7 +361,12 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
             if (type.isEmpty())
                 type = identifyHeading(internal::headingAlone(clearer, lines));
             if (!type.isEmpty())
-                return Analysis{false, readings[i].rotation, readings[i].skew, type};
+                return Analysis{false,
+                                readings[i].rotation,
+                                readings[i].skew,
+                                type,
+                                false,
+                                joined(lines, QStringLiteral("\n"))};
         }
     }
     return std::nullopt;
@@ -367,7 +377,7 @@ std::optional<Analysis> secondChance(const std::vector<Reading>& readings) {
 std::optional<Analysis> identityByZone(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings)
         if (!reading.image.isNull() && internal::Mrz::readsIn(reading.image))
-            return Analysis{false, reading.rotation, reading.skew, DocumentType::identite};
+            return verdict(reading, DocumentType::identite);
     return std::nullopt;
 }
 
@@ -380,11 +390,15 @@ QString identifyLines(const std::vector<TextObservation>& lines) {
 namespace {
 
 // The type of the page upright in image: the heading zones read on their band first, then every zone
-// on the upper band, whose lines go to read when given (they are the lines that named nothing).
+// on the upper band. The lines read last go to read when given.
 QString identifyRead(const QImage& image, std::vector<TextObservation>* read = nullptr) {
-    const QString type = identifyZones(upperLines(image, headingDepth), Classifier::classify, headingDepth);
-    if (!type.isEmpty())
+    std::vector<TextObservation> heading = upperLines(image, headingDepth);
+    const QString type = identifyZones(heading, Classifier::classify, headingDepth);
+    if (!type.isEmpty()) {
+        if (read)
+            *read = std::move(heading);
         return type;
+    }
     std::vector<TextObservation> lines = upperLines(image, identificationDepth);
     const QString deeper = identifyLines(lines);
     if (read)
@@ -394,8 +408,12 @@ QString identifyRead(const QImage& image, std::vector<TextObservation>* read = n
 
 } // namespace
 
-QString identify(const QImage& image) {
-    return identifyRead(withDarkTitles(image, identificationDepth));
+QString identify(const QImage& image, QString* read) {
+    std::vector<TextObservation> lines;
+    const QString type = identifyRead(withDarkTitles(image, identificationDepth), read ? &lines : nullptr);
+    if (read)
+        *read = joined(lines, QStringLiteral("\n"));
+    return type;
 }
 
 QString titleOf(const std::vector<TextObservation>& lines) {
@@ -492,7 +510,7 @@ Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
     if (const std::optional<int> way = sampledWayUp(drawn, upright, direction)) {
         auto [type, reading] = read(*way);
         if (!type.isEmpty())
-            return {false, reading.rotation, reading.skew, type};
+            return verdict(reading, type);
         sampled = std::move(reading);
     }
 
@@ -515,7 +533,7 @@ Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
         }
         auto [type, reading] = read(rotation);
         if (!type.isEmpty())
-            return {false, reading.rotation, reading.skew, type};
+            return verdict(reading, type);
         readings.push_back(std::move(reading));
     }
     // A show-through verso is mirrored text: read straight, it names nothing, and reading it again
@@ -529,8 +547,7 @@ Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
         return *found;
     if (const std::optional<Analysis> identity = identityByZone(readings))
         return *identity;
-    const Reading& chosen = wayUpUnnamed(readings, direction, upright);
-    return {false, chosen.rotation, chosen.skew, {}};
+    return verdict(wayUpUnnamed(readings, direction, upright), {});
 }
 
 bool showThrough(const PdfPage& page) {

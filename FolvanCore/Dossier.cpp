@@ -14,6 +14,9 @@ Dossier::Dossier(const QString& path) : Dossier(NativePath{QFile::encodeName(pat
 Dossier::Dossier(const NativePath& path)
     : m_url(QFile::decodeName(path.bytes)), m_document(PdfDocument::open(path.bytes)) {}
 
+Dossier::Dossier(const NativePath& path, const QString& password)
+    : m_url(QFile::decodeName(path.bytes)), m_document(PdfDocument::open(path.bytes, password.toUtf8())) {}
+
 int Dossier::count() const {
     return m_document->count();
 }

@@ -17,6 +17,10 @@ QString messageFor(DossierError::Code code) {
         return QStringLiteral("Attribuez un document à chaque page conservée.");
     case DossierError::Code::nameTooLong:
         return QStringLiteral("Ce nom est trop long pour un nom de fichier. Raccourcissez-le.");
+    case DossierError::Code::notPdf:
+        return QStringLiteral("Ce fichier n’est pas un PDF.");
+    case DossierError::Code::wrongPassword:
+        return QStringLiteral("Ce mot de passe n’ouvre pas le PDF.");
     }
     return {};
 }

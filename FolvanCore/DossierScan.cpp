@@ -10,6 +10,13 @@ namespace folvan {
 
 std::vector<PageState> Dossier::scan(const std::function<void(int done, int total)>& progress, int threads,
                                      std::stop_token stop) const {
+    return scanWithVehicle(progress, threads, std::move(stop)).pages;
+}
+
+ScannedPages Dossier::scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads,
+                                      std::stop_token stop) const {
+    // Each page's text is written by the one worker that analyses it.
+    std::vector<QString> texts(static_cast<size_t>(std::max(count(), 0)));
     ParallelScan::Steps steps;
     steps.count = count();
     steps.stop = std::move(stop);
@@ -19,13 +26,14 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
     // The show-through test that an analysis made already, by page. Each entry is written by the
     // analysis of its page, and read by its test, which the scan starts only once that analysis is known.
     std::vector<std::optional<bool>> showsThrough(static_cast<std::size_t>(steps.count));
-    steps.analyse = [this, &showsThrough](int index) -> std::optional<Analysis> {
+    steps.analyse = [this, &texts, &showsThrough](int index) -> std::optional<Analysis> {
         const std::optional<PdfPage> source = page(index);
         if (!source)
             return std::nullopt;
         Analysis analysis = Analyzer::analyse(*source, &showsThrough[static_cast<std::size_t>(index)]);
         if (analysis.damaged)
             return std::nullopt;
+        texts[static_cast<size_t>(index)] = analysis.text;
         return analysis;
     };
     steps.showThrough = [this, &showsThrough](int index) {
@@ -34,7 +42,13 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
         const std::optional<PdfPage> source = page(index);
         return source && Analyzer::showThrough(*source);
     };
-    return ParallelScan::run(steps, progress, threads);
+    ScannedPages scanned{ParallelScan::run(steps, progress, threads), {}};
+    std::vector<PageReading> readings;
+    for (const PageState& state : scanned.pages)
+        if (!state.excluded && state.index >= 0 && state.index < int(texts.size()))
+            readings.push_back({state.type, texts[static_cast<size_t>(state.index)]});
+    scanned.vehicle = VehicleReading::identity(readings);
+    return scanned;
 }
 
 QString Dossier::identify(const PageState& state) const {

@@ -112,16 +112,49 @@ QString vehicleFromFile(const QString& path) {
         .toUpper();
 }
 
-bool valid(const QString& name) {
-    const QString text = trimmed(name);
-    if (text.isEmpty() || graphemeCount(text) > longestName)
-        return false;
-    for (const QChar ch : text) {
-        if (ch.unicode() == 0 ||
-            std::u16string_view(forbidden).find(ch.unicode()) != std::u16string_view::npos)
-            return false;
+QString plateOfFile(const QString& path) {
+    const QRegularExpressionMatch plate = platePattern().match(baseName(path));
+    return plate.hasMatch()
+               ? QStringList{plate.captured(1), plate.captured(2), plate.captured(3)}.join(u'-').toUpper()
+               : QString();
+}
+
+VehicleProposal proposedVehicle(const QString& path, const VehicleIdentity& read) {
+    const QString base = baseName(path);
+    if (const QString filePlate = plateOfFile(path); !filePlate.isEmpty()) {
+        const bool differs = !read.plate.isEmpty() && read.plate != filePlate;
+        return {vehicleFromFile(path), false, differs ? read.plate : QString()};
     }
-    return true;
+    if (read.plate.isEmpty())
+        return {base, false, {}};
+    const QRegularExpressionMatch number = leadingNumberPattern().match(base);
+    const QString leading = number.hasMatch() && number.capturedStart() == 0 ? number.captured(1) : QString();
+    QStringList parts{leading, read.holder, read.plate};
+    parts.removeAll(QString());
+    return {parts.join(u' ').replace(whiteRunPattern(), QStringLiteral(" ")).toUpper(), true, {}};
+}
+
+bool valid(const QString& name) {
+    return problem(name).isEmpty();
+}
+
+QString problem(const QString& name) {
+    const QString text = trimmed(name);
+    if (text.isEmpty())
+        return QStringLiteral("Le nom est vide.");
+    QStringList found;
+    for (const QChar ch : text) {
+        const bool refused = ch.unicode() == 0 ||
+                             std::u16string_view(forbidden).find(ch.unicode()) != std::u16string_view::npos;
+        const QString shown = ch.unicode() == 0 ? QStringLiteral("NUL") : QString(ch);
+        if (refused && !found.contains(shown))
+            found.append(shown);
+    }
+    if (!found.isEmpty())
+        return QStringLiteral("Caractères interdits : ") + found.join(u' ');
+    if (graphemeCount(text) > longestName)
+        return QStringLiteral("Nom trop long : %1 caractères au plus.").arg(longestName);
+    return {};
 }
 
 QString fileName(const QString& vehicle, const QString& type) {

@@ -3,6 +3,7 @@
 #include "FolvanCore/internal/OutputPlan.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace folvan {
 
@@ -27,6 +28,18 @@ std::optional<DossierError::Code> outputProblem(const std::vector<PageState>& st
         return error.code();
     }
     return std::nullopt;
+}
+
+std::vector<PageState> withUnsortedApart(std::vector<PageState> states) {
+    for (PageState& state : states)
+        if (!state.excluded && state.type.isEmpty())
+            state.type = unsortedDocument;
+    return states;
+}
+
+int unsortedCount(const std::vector<PageState>& states) {
+    return int(std::count_if(states.begin(), states.end(),
+                             [](const PageState& state) { return !state.excluded && state.type.isEmpty(); }));
 }
 
 } // namespace folvan

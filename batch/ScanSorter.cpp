@@ -41,15 +41,19 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
     SortedScan result;
     const QString path = QFile::decodeName(nativePath);
     try {
-        const QString vehicle = Naming::trimmed(Naming::vehicleFromFile(path));
-        if (!Naming::valid(vehicle))
-            throw Refusal{
-                QStringLiteral("Le nom « %1 » tiré du nom du fichier ne peut pas nommer un dossier.")
-                    .arg(vehicle)};
-        const QString target = QDir(out).filePath(vehicle);
-        struct stat existing {};
-        if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
-            throw Refusal{alreadyThere(target)};
+        // A name the file gives is checked before the scan; one read from the pages, after it.
+        const auto checkedTarget = [&](const QString& vehicle) {
+            if (!Naming::valid(vehicle))
+                throw Refusal{QStringLiteral("Le nom « %1 » ne peut pas nommer un dossier.").arg(vehicle)};
+            const QString target = QDir(out).filePath(vehicle);
+            struct stat existing {};
+            if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
+                throw Refusal{alreadyThere(target)};
+            return target;
+        };
+        const bool namedByFile = !Naming::plateOfFile(path).isEmpty();
+        if (namedByFile)
+            checkedTarget(Naming::trimmed(Naming::vehicleFromFile(path)));
         std::optional<WorkFolder> folder;
         try {
             folder.emplace(out, interruption);
@@ -59,12 +63,12 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
         }
 
         const Dossier dossier(NativePath{nativePath});
-        const std::vector<PageState> scanned = dossier.scan(progress, threads);
-        std::vector<PageState> states = scanned;
-        for (PageState& state : states) {
-            if (!state.excluded && state.type.isEmpty())
-                state.type = unsortedType;
-        }
+        const ScannedPages read = dossier.scanWithVehicle(progress, threads);
+        const std::vector<PageState>& scanned = read.pages;
+        const Naming::VehicleProposal proposal = Naming::proposedVehicle(path, read.vehicle);
+        const QString vehicle = Naming::trimmed(proposal.name);
+        const QString target = checkedTarget(vehicle);
+        const std::vector<PageState> states = withUnsortedApart(scanned);
         const std::vector<QString> outputs = pageOutputs(states, vehicle);
         QStringList files;
         for (const QString& name : outputs) {
@@ -91,6 +95,12 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
                              .arg(scanned.size() > 1 ? QStringLiteral("s") : QString())
                              .arg(files.size())
                              .arg(target);
+        if (proposal.fromPages)
+            result.message += QStringLiteral(" (nom lu dans les pages : à vérifier)");
+        if (!proposal.readPlate.isEmpty())
+            result.message +=
+                QStringLiteral(" (les pages portent l’immatriculation %1, pas celle du nom du fichier)")
+                    .arg(proposal.readPlate);
     } catch (const Refusal& refusal) {
         result.message = refusal.message;
     } catch (...) {

@@ -14,9 +14,6 @@ struct SortedScan {
     QStringList lines; // one JSON object per page, when sorted
 };
 
-// The type given to kept pages that the analysis could not name, so that they are written too.
-inline const QString unsortedType = QStringLiteral("À classer");
-
 class Interruption;
 
 // Sorts the scan at `path` (its name as the file system holds it) into a new folder of `out` named

@@ -25,8 +25,8 @@ QImage cardTurned(const QImage& drawn, const QRect& card, int rotation) {
     return rotation == 0 ? cut : cut.transformed(QTransform().rotate(rotation));
 }
 
-QString identifyCard(const QImage& card) {
-    const QString type = Analyzer::identify(card);
+QString identifyCard(const QImage& card, QString& read) {
+    const QString type = Analyzer::identify(card, &read);
     if (!type.isEmpty())
         return type;
     return Mrz::readsIn(card) ? DocumentType::identite : QString();
@@ -54,9 +54,10 @@ std::optional<Analysis> analyseCards(const PdfPage& page, const GrayImage& uprig
             scores[std::size_t(i)] =
                 Analyzer::readability(Analyzer::observations(cardTurned(drawn, card, i * 90), false));
         for (const int rotation : Analyzer::rankOrientations(scores)) {
-            const QString type = identifyCard(cardTurned(drawn, card, rotation));
+            QString read;
+            const QString type = identifyCard(cardTurned(drawn, card, rotation), read);
             if (!type.isEmpty())
-                return Analysis{false, rotation, Analyzer::measureSkew(page, rotation), type};
+                return Analysis{false, rotation, Analyzer::measureSkew(page, rotation), type, false, read};
         }
     }
     return std::nullopt;

@@ -214,13 +214,17 @@ class PdfDocument::View {
         fz_drop_context(m_ctx);
     }
 
-    // Opens the document from a stream of the file and counts its pages; throws mupdf::Error, also
-    // when the document needs a password or its page tree is damaged.
-    void open(int fd, int64_t size, Watchdog* watchdog) {
+    // Opens the document from a stream of the file, unlocked with the password when it needs one, and
+    // counts its pages; throws mupdf::Error when its page tree is damaged. A document that stays locked
+    // has no page.
+    void open(int fd, int64_t size, Watchdog* watchdog, const QByteArray& password) {
         Budget budget(watchdog, Budget::opening);
         Stream stream(m_ctx, call(m_ctx, [&] { return openFileStream(m_ctx, fd, size); }));
         m_doc = call(m_ctx, [&] { return pdf_open_document_with_stream(m_ctx, stream.get()); });
         m_locked = call(m_ctx, [&] { return pdf_needs_password(m_ctx, m_doc); });
+        if (m_locked && !password.isEmpty())
+            m_locked =
+                !call(m_ctx, [&] { return pdf_authenticate_password(m_ctx, m_doc, password.constData()); });
         if (m_locked)
             return;
         const std::vector<pdf_obj*> pages = pageObjects(m_ctx, m_doc, size_t(std::max<int64_t>(size, 0)));
@@ -279,10 +283,11 @@ PdfDocument::PdfDocument(Private, int fd, qint64 size) : m_fd(fd), m_size(size) 
 
 PdfDocument::~PdfDocument() {
     m_idle.clear(); // every view is idle: a lease keeps its document alive
+    m_password.fill('\0');
     ::close(m_fd);
 }
 
-std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path) {
+std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path, const QByteArray& password) {
     // Not blocking, so that a named pipe cannot stall the opening; reading a regular file never blocks.
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -292,9 +297,20 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path) {
         ::close(fd);
         throw DossierError(DossierError::Code::unreadable);
     }
+    // A PDF says so in its first kilobyte ("%PDF-"); a file with bytes and no such mark is another kind
+    // of file (an image, a text) named .pdf.
+    if (info.st_size > 0) {
+        QByteArray head(1024, '\0');
+        const ssize_t got = ::pread(fd, head.data(), size_t(head.size()), 0);
+        if (got >= 0 && !head.left(got).contains("%PDF-")) {
+            ::close(fd);
+            throw DossierError(DossierError::Code::notPdf);
+        }
+    }
     std::shared_ptr<PdfDocument> document;
     try {
         document = std::make_shared<PdfDocument>(Private{}, fd, qint64(info.st_size));
+        document->m_password = password;
     } catch (...) {
         ::close(fd);
         throw;
@@ -305,7 +321,8 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path) {
         fz_context* ctx = lease.ctx();
         pdf_document* doc = lease.doc();
         if (lease.locked())
-            throw DossierError(DossierError::Code::locked);
+            throw DossierError(password.isEmpty() ? DossierError::Code::locked
+                                                  : DossierError::Code::wrongPassword);
         const int count = lease.count();
         // A file that needed repair is only accepted when nothing is lost: it has pages and each is whole.
         if (call(ctx, [&] { return pdf_was_repaired(ctx, doc); })) {
@@ -382,7 +399,7 @@ PdfDocument::Lease PdfDocument::lease() const {
 
 std::unique_ptr<PdfDocument::View> PdfDocument::openView() const {
     auto view = std::make_unique<View>(m_context);
-    view->open(m_fd, m_size, &m_watchdog);
+    view->open(m_fd, m_size, &m_watchdog, m_password);
     return view;
 }
 

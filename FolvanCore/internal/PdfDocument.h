@@ -54,9 +54,11 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
         std::unique_ptr<View> m_view;
     };
 
-    // Opens the file; throws DossierError: unreadable (no PDF, or a damaged one whose pages lost
-    // content), locked (a user password is needed), empty (no page).
-    static std::shared_ptr<const PdfDocument> open(const QByteArray& path);
+    // Opens the file; throws DossierError: notPdf (another kind of file), unreadable (a damaged PDF
+    // whose pages lost content), locked (a user password is needed and none was given),
+    // wrongPassword (the password given does not open it), empty (no page). The password unlocks
+    // every view of the document; it is kept in memory only, while the document lives.
+    static std::shared_ptr<const PdfDocument> open(const QByteArray& path, const QByteArray& password = {});
 
     PdfDocument(Private, int fd, qint64 size);
     PdfDocument(const PdfDocument&) = delete;
@@ -77,6 +79,7 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
 
     int m_fd;
     qint64 m_size;
+    QByteArray m_password;
     int m_count = 0;
     mutable mupdf::Watchdog m_watchdog; // stopped after the views, which its budgets may watch
     mupdf::SharedContext m_context;

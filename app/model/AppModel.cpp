@@ -12,6 +12,7 @@ struct AppModel::Private {
     bool busy = false;
     QString status;
     QString error;
+    Naming::VehicleProposal proposal;
     PageListModel* pageList;
     std::shared_ptr<PageImages> images = std::make_shared<PageImages>();
     ThumbnailCache* thumbnails;
@@ -29,6 +30,7 @@ struct AppModel::Private {
 AppModel::AppModel(PlatformServices* platform, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(this, platform)) {
     connect(d->pageList, &PageListModel::vehicleChanged, this, &AppModel::vehicleChanged);
+    connect(this, &AppModel::vehicleChanged, this, &AppModel::vehicleNoteChanged);
     d->review = new ReviewSession(*this);
     d->output = new OutputSession(*this);
     d->opener = new ScanOpener(*this);
@@ -98,6 +100,25 @@ QString AppModel::vehicle() const {
 
 void AppModel::setVehicle(const QString& vehicle) {
     d->review->history()->vehicleEdited(this->vehicle(), vehicle);
+}
+
+QString AppModel::vehicleProblem() const {
+    return Naming::problem(vehicle());
+}
+
+QString AppModel::vehicleNote() const {
+    const QString name = vehicle();
+    if (d->proposal.fromPages && name == d->proposal.name)
+        return QStringLiteral("Nom lu dans les pages du scan : vérifiez-le.");
+    if (!d->proposal.readPlate.isEmpty() && !name.contains(d->proposal.readPlate, Qt::CaseInsensitive))
+        return QStringLiteral("Les pages portent l’immatriculation %1, pas celle du nom du fichier.")
+            .arg(d->proposal.readPlate);
+    return {};
+}
+
+void AppModel::setVehicleProposal(const Naming::VehicleProposal& proposal) {
+    d->proposal = proposal;
+    emit vehicleNoteChanged();
 }
 
 ScanOpener* AppModel::opener() const {

@@ -7,6 +7,8 @@
 #include "model/ReviewSession.h"
 #include "model/ScanOpener.h"
 
+#include <FolvanCore/Naming.h>
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -40,6 +42,11 @@ class AppModel : public QObject {
     // The common name of the output files; the name field writes it at every keystroke (an edit of
     // the review's history).
     Q_PROPERTY(QString vehicle READ vehicle WRITE setVehicle NOTIFY vehicleChanged)
+    // Why the common name cannot name the files ("Caractères interdits : / :"), or "".
+    Q_PROPERTY(QString vehicleProblem READ vehicleProblem NOTIFY vehicleChanged)
+    // What the user should know of the proposed name: that it was read from the pages, or that the
+    // pages give another plate than the file name; "" once the name no longer says it.
+    Q_PROPERTY(QString vehicleNote READ vehicleNote NOTIFY vehicleNoteChanged)
     Q_PROPERTY(folvan::ScanOpener* opener READ opener CONSTANT)
     Q_PROPERTY(folvan::ReviewSession* review READ review CONSTANT)
     Q_PROPERTY(folvan::OutputSession* output READ output CONSTANT)
@@ -60,6 +67,10 @@ class AppModel : public QObject {
     void setError(const QString& error);
     QString vehicle() const;
     void setVehicle(const QString& vehicle);
+    QString vehicleProblem() const;
+    QString vehicleNote() const;
+    // How the common name of a new scan was proposed (the name itself is set with the review's pages).
+    void setVehicleProposal(const Naming::VehicleProposal& proposal);
 
     ScanOpener* opener() const;
     ReviewSession* review() const;
@@ -85,6 +96,7 @@ class AppModel : public QObject {
     void errorChanged();
     void hasErrorChanged();
     void vehicleChanged();
+    void vehicleNoteChanged();
 
   private:
     struct Private;

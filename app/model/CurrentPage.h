@@ -28,6 +28,8 @@ class CurrentPage : public QObject {
     Q_PROPERTY(QString destination READ destination NOTIFY changed)
     // The document menu's label: the page's document, or "Choisir un document…".
     Q_PROPERTY(QString menuLabel READ menuLabel NOTIFY changed)
+    // What was corrected on the page, as the page list's fixes role.
+    Q_PROPERTY(QString fixes READ fixes NOTIFY changed)
 
   public:
     struct Values {
@@ -42,6 +44,7 @@ class CurrentPage : public QObject {
         QString zoom;
         QString destination;
         QString menuLabel;
+        QString fixes;
         bool operator==(const Values&) const = default;
     };
 
@@ -59,6 +62,7 @@ class CurrentPage : public QObject {
     QString zoom() const { return m_values.zoom; }
     QString destination() const { return m_values.destination; }
     QString menuLabel() const { return m_values.menuLabel; }
+    QString fixes() const { return m_values.fixes; }
 
     // Signals when any value changed.
     void set(const Values& values);

@@ -2,6 +2,7 @@
 
 #include <FolvanCore/CorrectionLog.h>
 #include <FolvanCore/FailureMessage.h>
+#include <FolvanCore/PageOutputs.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,8 @@ GenerationJob::Outcome GenerationJob::operator()() const {
                                   .arg(QDir::toNativeSeparators(folder));
             return outcome;
         }
-        outcome.outputs = dossier->generate(pages, vehicle, folder, text, stop);
+        // Kept pages without a document go into their own; the corrections log them as they are.
+        outcome.outputs = dossier->generate(withUnsortedApart(pages), vehicle, folder, text, stop);
         for (const OutputPdf& output : outcome.outputs)
             QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {

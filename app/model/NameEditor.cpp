@@ -25,6 +25,7 @@ void NameEditor::setModel(AppModel* model) {
     m_model = model;
     const std::optional<PageState> page = m_model ? m_model->review()->current() : std::nullopt;
     setName(page ? page->type : QString());
+    m_edited = false; // the name the sheet opens with is not the user's yet
     emit modelChanged();
     emit groupCountChanged();
     emit previewChanged();
@@ -35,6 +36,7 @@ void NameEditor::setName(const QString& name) {
         return;
     const bool wasValid = valid();
     m_name = name;
+    m_edited = true;
     emit nameChanged();
     if (valid() != wasValid)
         emit validChanged();
@@ -78,8 +80,12 @@ bool NameEditor::fits() const {
 }
 
 QString NameEditor::preview() const {
-    if (!Naming::valid(trimmedName()))
+    if (!m_edited && trimmedName().isEmpty())
+        return {}; // nothing typed yet: nothing to correct
+    if (Naming::trimmed(m_name).isEmpty())
         return QStringLiteral("Saisissez un nom de document valide.");
+    if (const QString problem = Naming::problem(trimmedName()); !problem.isEmpty())
+        return problem;
     if (!fits())
         return DossierError(DossierError::Code::nameTooLong).message();
     return Naming::fileName(m_model ? m_model->vehicle() : QString(), trimmedName());

@@ -41,7 +41,7 @@ class NameEditor : public QObject {
     // The name without spaces and tabs at its ends.
     QString trimmedName() const;
     bool valid() const;
-    // The resulting file name, or the request for a valid name.
+    // The resulting file name, or what is wrong with the name typed ("" before anything is typed).
     QString preview() const;
 
     // Asks the merge question when another kept page, outside the renamed pages, carries the
@@ -67,6 +67,7 @@ class NameEditor : public QObject {
 
     QPointer<AppModel> m_model;
     QString m_name;
+    bool m_edited = false; // the user has changed the name since the sheet opened
     bool m_all = true;
     bool m_confirm = false;
 };

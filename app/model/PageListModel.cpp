@@ -1,5 +1,7 @@
 #include "model/PageListModel.h"
 
+#include "model/ReviewSummary.h"
+
 #include <FolvanCore/Naming.h>
 
 #include <algorithm>
@@ -78,7 +80,8 @@ const QHash<int, QByteArray>& names() {
                                               {PageListModel::HasThumbnailRole, "hasThumbnail"},
                                               {PageListModel::RevisionRole, "revision"},
                                               {PageListModel::PreviewRole, "preview"},
-                                              {PageListModel::ZoomRole, "zoom"}};
+                                              {PageListModel::ZoomRole, "zoom"},
+                                              {PageListModel::FixesRole, "fixes"}};
     return names;
 }
 
@@ -149,6 +152,8 @@ QVariant PageListModel::value(size_t row, int role) const {
         return preview(page.index, 1050, revisions.page);
     case ZoomRole:
         return preview(page.index, 1900, revisions.page);
+    case FixesRole:
+        return ReviewSummary::fixes(page);
     default:
         return {};
     }

@@ -44,6 +44,7 @@ class PageListModel : public QAbstractListModel {
         RevisionRole,     // int
         PreviewRole,      // "image://preview/<index>/1050/<revision>"
         ZoomRole,         // "image://preview/<index>/1900/<revision>"
+        FixesRole,        // what was corrected: "Tournée de 90° · redressée de 2,6°", "Page blanche", ""
     };
     Q_ENUM(Role)
 

@@ -5,7 +5,8 @@ namespace folvan {
 // The user's choices kept from one launch to the next (the desktop's settings store).
 namespace Preferences {
 
-// "Rendre le texte des PDF consultable": the written PDFs carry the pages' words. On by default.
+// "Permettre la recherche dans le texte des PDF créés": the written PDFs carry the pages' words. On by
+// default.
 bool searchableText();
 // False when the choice could not be written to the settings file.
 bool setSearchableText(bool on);

@@ -3,6 +3,7 @@
 #include "model/RepeatedProgress.h"
 
 #include <FolvanCore/Analyzer.h>
+#include <FolvanCore/DossierError.h>
 #include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/Stopped.h>
 
@@ -11,11 +12,15 @@ namespace folvan {
 ReadingJob::Outcome ReadingJob::operator()() const {
     Outcome outcome;
     try {
-        auto dossier = std::make_shared<Dossier>(path);
+        auto dossier =
+            password.isEmpty() ? std::make_shared<Dossier>(path) : std::make_shared<Dossier>(path, password);
         Analyzer::checkEngine();
         {
             RepeatedProgress reports(progress, progressRepeat);
-            outcome.pages = dossier->scan([&reports](int done, int total) { reports(done, total); }, 0, stop);
+            ScannedPages scanned =
+                dossier->scanWithVehicle([&reports](int done, int total) { reports(done, total); }, 0, stop);
+            outcome.pages = std::move(scanned.pages);
+            outcome.vehicle = std::move(scanned.vehicle);
         }
         for (const PageState& page : outcome.pages) {
             if (stop.stop_requested())
@@ -29,6 +34,11 @@ ReadingJob::Outcome ReadingJob::operator()() const {
         Outcome stopped;
         stopped.stopped = true;
         return stopped;
+    } catch (const DossierError& error) {
+        outcome.failure = error.message();
+        outcome.needsPassword =
+            error.code() == DossierError::Code::locked || error.code() == DossierError::Code::wrongPassword;
+        outcome.passwordRefused = error.code() == DossierError::Code::wrongPassword;
     } catch (...) {
         outcome.failure = failureMessage(std::current_exception());
     }

@@ -28,8 +28,12 @@ struct ReadingJob {
         std::shared_ptr<Dossier> dossier;
         std::vector<PageState> pages;
         QHash<int, QImage> thumbs;
+        VehicleIdentity vehicle; // the plate and holder the pages give
         std::optional<QString> failure;
         bool stopped = false; // then nothing else is set
+        // The file is locked by a password: none was given, or the one given does not open it.
+        bool needsPassword = false;
+        bool passwordRefused = false;
     };
 
     NativePath path;
@@ -38,6 +42,8 @@ struct ReadingJob {
     // from a thread of its own; never two calls at once. Must not throw.
     std::function<void(int done, int total)> progress;
     std::stop_token stop;
+    // Unlocks a PDF locked by a user password; read only to open the file.
+    QString password = {};
 
     Outcome operator()() const;
 };

@@ -30,7 +30,7 @@ class ReviewTarget {
 // records and thumbnails back, so they restore them exactly.
 class PagesEdit : public QUndoCommand {
   public:
-    enum class Kind { turn, type, exclusion, title };
+    enum class Kind { turn, tilt, type, exclusion, title };
 
     PagesEdit(ReviewTarget& target, Kind kind, const QString& text, std::vector<PageSnapshot> before,
               std::vector<PageSnapshot> after);

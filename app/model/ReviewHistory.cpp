@@ -115,6 +115,14 @@ void ReviewHistory::vehicleEdited(const QString& before, const QString& after) {
         m_stack.push(new VehicleEdit(m_target, before, after));
 }
 
+void ReviewHistory::tilted(const PageSnapshot& before, const PageSnapshot& after) {
+    push(PagesEdit::Kind::tilt, tiltText(after.page.index), {before}, {after});
+}
+
+QString ReviewHistory::tiltText(int index) {
+    return QStringLiteral("Redresser la page %1").arg(index + 1);
+}
+
 QString ReviewHistory::turnText(int index) {
     return QStringLiteral("Tourner la page %1").arg(index + 1);
 }

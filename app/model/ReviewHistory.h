@@ -47,6 +47,7 @@ class ReviewHistory : public QObject {
 
     // Each records one edit (`before` and `after` hold the same pages, in page order) and applies it.
     void turned(const PageSnapshot& before, const PageSnapshot& after);
+    void tilted(const PageSnapshot& before, const PageSnapshot& after);
     void typed(const std::vector<PageSnapshot>& before, const std::vector<PageSnapshot>& after);
     void excluded(const PageSnapshot& before, const PageSnapshot& after);
     // A name read from the page's title after a turn: part of that turn when it is the last edit.
@@ -55,6 +56,7 @@ class ReviewHistory : public QObject {
 
     // The names of the edits, as the menu shows them after "Annuler".
     static QString turnText(int index);
+    static QString tiltText(int index);
     static QString typeText(const std::vector<PageSnapshot>& pages, const QString& name);
     static QString exclusionText(const PageState& after);
 

@@ -11,8 +11,10 @@
 
 #include <FolvanCore/DocumentType.h>
 #include <FolvanCore/Naming.h>
+#include <FolvanCore/PageOutputs.h>
 
 #include <QSet>
+#include <cmath>
 #include <utility>
 
 namespace folvan {
@@ -95,7 +97,11 @@ int ReviewSession::documentCount() const {
     return ReviewSummary::documentCount(pages());
 }
 QString ReviewSession::createLabel() const {
-    return ReviewSummary::createLabel(documentCount());
+    // The pages without a document make one more, written after a question.
+    return ReviewSummary::createLabel(ReviewSummary::documentCount(withUnsortedApart(pages())));
+}
+QString ReviewSession::unsortedQuestion() const {
+    return ReviewSummary::unsortedQuestion(pages(), m_root.vehicle());
 }
 bool ReviewSession::canGenerate() const {
     return !m_root.busy() && ReviewSummary::readyToGenerate(pages(), m_root.vehicle());
@@ -206,6 +212,16 @@ void ReviewSession::rotate(int degrees) {
     startTitleJob(turned);
 }
 
+void ReviewSession::tilt(int steps) {
+    const std::optional<PageState> page = current();
+    if (m_root.busy() || !page || !m_dossier || steps == 0)
+        return;
+    PageState tilted = *page;
+    // The skew turns the drawing counter-clockwise: a clockwise tilt lowers it. Kept to hundredths.
+    tilted.skew = std::round((page->skew - steps * ReviewSummary::tiltStep) * 100) / 100;
+    m_history->tilted(snapshot(*page), {tilted, QImage()});
+}
+
 void ReviewSession::startTitleJob(const PageState& page) {
     m_root.jobs().run(TitleJob{m_dossier, page}, [this, index = page.index](const QString& title) {
         const PageState* page = m_root.pageList()->page(index);
@@ -267,7 +283,8 @@ void ReviewSession::toggleExcluded() {
 }
 
 ReviewSession::Derived ReviewSession::computeDerived() const {
-    return {hasCurrent(), documentNames(), ownDocumentNames(), summary(), documentCount(), canGenerate()};
+    return {hasCurrent(),    documentNames(), ownDocumentNames(), summary(),
+            documentCount(), canGenerate(),   unsortedQuestion(), createLabel()};
 }
 
 void ReviewSession::refresh() {
@@ -286,7 +303,8 @@ void ReviewSession::refresh() {
                   roles.value(QStringLiteral("preview")).toString(),
                   roles.value(QStringLiteral("zoom")).toString(),
                   ReviewSummary::destination(*page, fileName),
-                  ReviewSummary::menuLabel(*page)};
+                  ReviewSummary::menuLabel(*page),
+                  ReviewSummary::fixes(*page)};
     }
     m_current->set(values);
     const Derived next = computeDerived();
@@ -296,6 +314,8 @@ void ReviewSession::refresh() {
     assign(m_derived.summary, next.summary, this, &ReviewSession::summaryChanged);
     assign(m_derived.documentCount, next.documentCount, this, &ReviewSession::documentCountChanged);
     assign(m_derived.canGenerate, next.canGenerate, this, &ReviewSession::canGenerateChanged);
+    assign(m_derived.unsortedQuestion, next.unsortedQuestion, this, &ReviewSession::unsortedQuestionChanged);
+    assign(m_derived.createLabel, next.createLabel, this, &ReviewSession::createLabelChanged);
 }
 
 } // namespace folvan

@@ -51,9 +51,11 @@ class ReviewSession : public QObject, private ReviewTarget {
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(int documentCount READ documentCount NOTIFY documentCountChanged)
     // "Créer le PDF", "Créer les 3 PDF", "Créer les PDF" (no document yet).
-    Q_PROPERTY(QString createLabel READ createLabel NOTIFY documentCountChanged)
+    Q_PROPERTY(QString createLabel READ createLabel NOTIFY createLabelChanged)
     // Whether "Créer" may start: nothing runs and the pages and the name are ready.
     Q_PROPERTY(bool canGenerate READ canGenerate NOTIFY canGenerateChanged)
+    // Asked before "Créer" writes the pages without a document apart; "" when every kept page has one.
+    Q_PROPERTY(QString unsortedQuestion READ unsortedQuestion NOTIFY unsortedQuestionChanged)
 
   public:
     explicit ReviewSession(AppModel& root);
@@ -74,6 +76,7 @@ class ReviewSession : public QObject, private ReviewTarget {
     int documentCount() const;
     QString createLabel() const;
     bool canGenerate() const;
+    QString unsortedQuestion() const;
     const std::vector<PageState>& pages() const;
     std::shared_ptr<Dossier> dossier() const;
     // The words of the pages, read in the background during the review.
@@ -85,6 +88,9 @@ class ReviewSession : public QObject, private ReviewTarget {
     // Whether the two names are of the same document (Naming::documentKey); false when one is "".
     Q_INVOKABLE static bool sameDocument(const QString& name, const QString& other);
     Q_INVOKABLE void rotate(int degrees);
+    // Tilts the current page by steps of ReviewSummary::tiltStep (positive: clockwise, as its
+    // content turns), as one edit of the history.
+    Q_INVOKABLE void tilt(int steps);
     Q_INVOKABLE void setType(const QString& name, bool renameGroup);
     Q_INVOKABLE void toggleExcluded();
 
@@ -95,7 +101,9 @@ class ReviewSession : public QObject, private ReviewTarget {
     void ownDocumentNamesChanged();
     void summaryChanged();
     void documentCountChanged();
+    void createLabelChanged();
     void canGenerateChanged();
+    void unsortedQuestionChanged();
 
   private:
     friend class ScanOpener;
@@ -109,6 +117,8 @@ class ReviewSession : public QObject, private ReviewTarget {
         QString summary;
         int documentCount = 0;
         bool canGenerate = false;
+        QString unsortedQuestion;
+        QString createLabel;
     };
 
     // A scan read: its dossier, pages, thumbnails and common name, the first page selected, the

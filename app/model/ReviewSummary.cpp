@@ -5,8 +5,10 @@
 #include <FolvanCore/PageOutputs.h>
 #include <FolvanCore/Plural.h>
 
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 namespace folvan::ReviewSummary {
 
@@ -56,7 +58,19 @@ QStringList documentNames(const std::vector<PageState>& pages) {
 }
 
 bool readyToGenerate(const std::vector<PageState>& pages, const QString& vehicle) {
-    return !outputProblem(pages, vehicle);
+    return !outputProblem(withUnsortedApart(pages), vehicle);
+}
+
+QString unsortedQuestion(const std::vector<PageState>& pages, const QString& vehicle) {
+    const int count = unsortedCount(pages);
+    const QString file = Naming::fileName(vehicle, unsortedDocument);
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral("La page à classer sera enregistrée dans « %1 ». Créer les PDF ?").arg(file);
+    return QStringLiteral("Les %1 pages à classer seront enregistrées dans « %2 ». Créer les PDF ?")
+        .arg(count)
+        .arg(file);
 }
 
 QString createLabel(int documents) {
@@ -73,6 +87,21 @@ QString destination(const PageState& page, const QString& fileName) {
     if (page.type.isEmpty())
         return QStringLiteral("Choisissez le PDF de destination ci-dessous.");
     return fileName;
+}
+
+QString fixes(const PageState& page) {
+    if (page.excluded && page.blank)
+        return QStringLiteral("Page blanche");
+    QStringList done;
+    if (page.rotation != 0)
+        done << QStringLiteral("tournée de %1°").arg(page.rotation);
+    if (page.skew != 0)
+        done << QStringLiteral("redressée de %1°")
+                    .arg(QLocale(QLocale::French).toString(std::abs(page.skew), 'f', 1));
+    QString text = done.join(QStringLiteral(" · "));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QString menuLabel(const PageState& page) {

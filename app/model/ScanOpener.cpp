@@ -62,7 +62,26 @@ void ScanOpener::answer(bool confirmed) {
         read(*location);
 }
 
-void ScanOpener::read(const QString& location) {
+void ScanOpener::unlock(const QString& password) {
+    const QString location = std::exchange(m_locked, QString());
+    setPasswordRequest(QString());
+    if (!location.isEmpty() && !m_root.busy())
+        read(location, password);
+}
+
+void ScanOpener::dropPassword() {
+    m_locked.clear();
+    setPasswordRequest(QString());
+}
+
+void ScanOpener::setPasswordRequest(const QString& value) {
+    if (value != m_passwordRequest) {
+        m_passwordRequest = value;
+        emit passwordRequestChanged();
+    }
+}
+
+void ScanOpener::read(const QString& location, const QString& password) {
     const NativePath file{FileLocation::toNative(location)};
     const QString path = QFile::decodeName(file.bytes); // for showing and naming
     m_folder = QFileInfo(path).absolutePath();
@@ -95,19 +114,28 @@ void ScanOpener::read(const QString& location) {
             },
             Qt::QueuedConnection);
     };
-    m_root.jobs().run(
-        ReadingJob{file, progress, stop}, [this, path, stop](const ReadingJob::Outcome& outcome) {
-            if (stop.stop_requested())
-                return; // cancelled: the model went back at once
-            if (outcome.failure) {
-                m_root.review()->textReading().setPaused(false);
-                m_root.setBusy(false);
-                m_root.setStage(static_cast<AppModel::Stage>(m_from));
+    m_root.jobs().run(ReadingJob{file, progress, stop, password}, [this, path, location,
+                                                                   stop](const ReadingJob::Outcome& outcome) {
+        if (stop.stop_requested())
+            return; // cancelled: the model went back at once
+        if (outcome.failure) {
+            m_root.review()->textReading().setPaused(false);
+            m_root.setBusy(false);
+            m_root.setStage(static_cast<AppModel::Stage>(m_from));
+            if (outcome.needsPassword) {
+                // Asked for rather than refused: the reading starts again with the password.
+                m_locked = location;
+                setPasswordRequest(outcome.passwordRefused
+                                       ? *outcome.failure
+                                       : QStringLiteral("« %1 » est protégé par un mot de passe.")
+                                             .arg(QFileInfo(path).fileName()));
+            } else {
                 m_root.setError(*outcome.failure);
-                return;
             }
-            apply(outcome.dossier, outcome.pages, outcome.thumbs, Naming::vehicleFromFile(path));
-        });
+            return;
+        }
+        apply(outcome.dossier, outcome.pages, outcome.thumbs, Naming::proposedVehicle(path, outcome.vehicle));
+    });
 }
 
 void ScanOpener::cancel() {
@@ -120,9 +148,10 @@ void ScanOpener::cancel() {
 }
 
 void ScanOpener::apply(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
-                       QHash<int, QImage> thumbs, const QString& vehicle) {
+                       QHash<int, QImage> thumbs, const Naming::VehicleProposal& vehicle) {
     const QString name = dossier ? QFileInfo(dossier->url()).fileName() : QString();
-    m_root.review()->load(std::move(dossier), std::move(pages), std::move(thumbs), vehicle);
+    m_root.review()->load(std::move(dossier), std::move(pages), std::move(thumbs), vehicle.name);
+    m_root.setVehicleProposal(vehicle);
     m_root.output()->clear();
     m_root.setStatus(QString()); // what the last review said is not about this scan
     m_root.setBusy(false);

@@ -3,6 +3,7 @@
 #include "model/ReadingPace.h"
 
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/Naming.h>
 #include <FolvanCore/PageState.h>
 
 #include <QHash>
@@ -41,6 +42,10 @@ class ScanOpener : public QObject {
     // While a scan waits to be opened over unsaved work: "Les corrections de « NAME » seront
     // perdues."; "" otherwise. answer() settles it.
     Q_PROPERTY(QString question READ question NOTIFY questionChanged)
+    // While a scan locked by a password waits for it: what the password field says ("« NAME » est
+    // protégé par un mot de passe.", then "Ce mot de passe n’ouvre pas le PDF."); "" otherwise.
+    // unlock() or dropPassword() settles it.
+    Q_PROPERTY(QString passwordRequest READ passwordRequest NOTIFY passwordRequestChanged)
 
   public:
     explicit ScanOpener(AppModel& root);
@@ -51,6 +56,7 @@ class ScanOpener : public QObject {
     QString timeLeft() const { return m_timeLeft; }
     QString sourceName() const;
     QString question() const;
+    QString passwordRequest() const { return m_passwordRequest; }
 
     // Asks for a PDF, starting in the folder of the last scan given, and opens it.
     Q_INVOKABLE void choose();
@@ -59,6 +65,10 @@ class ScanOpener : public QObject {
     Q_INVOKABLE void open(const QString& location);
     // The user's answer to the question: true opens the waiting scan, false keeps the review.
     Q_INVOKABLE void answer(bool confirmed);
+    // Reads the locked scan again with this password, used for reading only and kept nowhere.
+    Q_INVOKABLE void unlock(const QString& password);
+    // The user gave up the locked scan: the model stays as it was.
+    Q_INVOKABLE void dropPassword();
     // Stops the running reading: the model is at once as it was before the reading started.
     Q_INVOKABLE void cancel();
 
@@ -68,17 +78,19 @@ class ScanOpener : public QObject {
     void timeLeftChanged();
     void sourceNameChanged();
     void questionChanged();
+    void passwordRequestChanged();
 
   private:
     friend class AppModel;
     friend struct test::ModelAccess;
 
     // Reads the scan at a location (FileLocation): the review stays until it has been read.
-    void read(const QString& location);
+    void read(const QString& location, const QString& password = {});
+    void setPasswordRequest(const QString& value);
     // The last step of a successful reading: the review's dossier, pages, thumbnails and common name
     // together, the first page selected, the outputs emptied, `busy` released, the review shown.
     void apply(std::shared_ptr<Dossier> dossier, std::vector<PageState> pages, QHash<int, QImage> thumbs,
-               const QString& vehicle);
+               const Naming::VehicleProposal& vehicle);
     void setProgress(double value);
     void setProgressText(const QString& value);
     void setTimeLeft(const QString& value);
@@ -95,6 +107,9 @@ class ScanOpener : public QObject {
     // The scan waiting for the user's answer; the folder of the last scan given to open().
     std::optional<QString> m_waiting;
     QString m_folder;
+    // The locked scan waiting for its password.
+    QString m_locked;
+    QString m_passwordRequest;
 };
 
 } // namespace folvan

@@ -89,7 +89,8 @@ void SettingsController::exportLog() {
 
 QString SettingsController::exportedText(const QString& fileName, int skipped) {
     QString text = QStringLiteral("Corrections exportées dans ") + fileName +
-                   QStringLiteral(". Envoyez ce fichier pour améliorer la reconnaissance.");
+                   QStringLiteral(". Envoyez ce fichier à l’équipe qui développe Folvan : il sert à "
+                                  "améliorer la reconnaissance des documents.");
     if (skipped == 1)
         text += QStringLiteral(" 1 ligne illisible du journal a été laissée de côté.");
     else if (skipped > 1)

@@ -20,7 +20,7 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged) // "" = none
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
-    // "Rendre le texte des PDF consultable", kept in the preferences.
+    // "Permettre la recherche dans le texte des PDF créés", kept in the preferences.
     Q_PROPERTY(bool searchableText READ searchableText WRITE setSearchableText NOTIFY searchableTextChanged)
 
   public:

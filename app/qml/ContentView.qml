@@ -19,6 +19,8 @@ Item {
     required property ReviewActions reviewActions
 
     property bool dropping: false
+    // The file dragged over the window is of another kind: refused at the border, with the reason.
+    property bool dropRefused: false
     // The settings sheet is shown: the header's "Réglages" and the menu's "Réglages…" set it.
     property bool settingsShown: false
 
@@ -167,12 +169,19 @@ Item {
         keys: ["text/uri-list"]
         onEntered: drag => {
             drag.accepted = drag.hasUrls
-            root.dropping = drag.hasUrls
+            root.dropRefused = drag.hasUrls && drag.urls.length > 0
+                    && !/\.pdf$/i.test(drag.urls[0].toString())
+            root.dropping = drag.hasUrls && !root.dropRefused
         }
-        onExited: root.dropping = false
-        onDropped: drop => {
+        onExited: {
             root.dropping = false
-            if (root.appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
+            root.dropRefused = false
+        }
+        onDropped: drop => {
+            const refused = root.dropRefused
+            root.dropping = false
+            root.dropRefused = false
+            if (refused || root.appModel.busy || !drop.hasUrls || drop.urls.length === 0) {
                 drop.accepted = false
                 return
             }
@@ -190,6 +199,32 @@ Item {
         border.color: Folvan.Palette.green
         border.width: 3
         visible: root.dropping
+    }
+    Rectangle {
+        objectName: "dropRefusal"
+        anchors.fill: parent
+        anchors.margins: 4
+        radius: 8
+        color: "transparent"
+        border.color: Theme.red
+        border.width: 3
+        visible: root.dropRefused
+
+        Label {
+            objectName: "dropRefusalText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            padding: 8
+            text: "Ce fichier n’est pas un PDF."
+            color: "white"
+            font.pixelSize: Theme.body
+            font.bold: true
+            background: Rectangle {
+                color: Theme.red
+                radius: 6
+            }
+        }
     }
 
     Loader {
@@ -265,6 +300,81 @@ Item {
         function onQuestionChanged() {
             if (root.appModel.opener.question !== "")
                 openAlert.open()
+        }
+        function onPasswordRequestChanged() {
+            if (root.appModel.opener.passwordRequest !== "") {
+                passwordField.text = ""
+                passwordSheet.open()
+            }
+        }
+    }
+
+    // The password of a locked PDF: given to the reading only, then forgotten by the field.
+    Sheet {
+        id: passwordSheet
+        objectName: "passwordSheet"
+        onOpened: passwordField.forceActiveFocus()
+        onClosed: {
+            passwordField.text = ""
+            root.appModel.opener.dropPassword() // nothing once the password was given
+        }
+
+        function unlock() {
+            const password = passwordField.text
+            passwordField.text = ""
+            root.appModel.opener.unlock(password)
+            passwordSheet.close()
+        }
+
+        contentItem: passwordSheet.body
+        readonly property ColumnLayout body: ColumnLayout {
+            spacing: 12
+            Label {
+                objectName: "passwordRequest"
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 20
+                Layout.maximumWidth: 400
+                wrapMode: Text.Wrap
+                text: root.appModel.opener.passwordRequest
+                font.pixelSize: Theme.body
+                font.bold: true
+                color: Theme.text
+            }
+            TextField {
+                id: passwordField
+                objectName: "passwordField"
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.preferredWidth: 400
+                echoMode: TextInput.Password
+                placeholderText: "Mot de passe du PDF"
+                Accessible.name: "Mot de passe du PDF"
+                font.pixelSize: Theme.body
+                Keys.onReturnPressed: passwordSheet.unlock()
+                Keys.onEnterPressed: passwordSheet.unlock()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.bottomMargin: 20
+                spacing: 8
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "cancelPasswordButton"
+                    text: "Annuler"
+                    onClicked: passwordSheet.close()
+                }
+                ProminentButton {
+                    objectName: "unlockButton"
+                    text: "Ouvrir"
+                    enabled: passwordField.text !== ""
+                    onClicked: passwordSheet.unlock()
+                }
+            }
         }
     }
     Component.onCompleted: {

@@ -25,6 +25,12 @@ ApplicationWindow {
         id: review
         appModel: window.appModel
     }
+    // Redo's other key, as on other desktops.
+    Shortcut {
+        sequence: "Ctrl+Y"
+        enabled: redoAction.enabled
+        onActivated: redoAction.trigger()
+    }
 
     menuBar: MenuBar {
         objectName: "menuBar"
@@ -75,6 +81,7 @@ ApplicationWindow {
                 onTriggered: window.appModel.review.history.undo()
             }
             Action {
+                id: redoAction
                 objectName: "redoAction"
                 text: window.appModel.review.history.redoText
                 shortcut: "Ctrl+Shift+Z"

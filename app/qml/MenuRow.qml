@@ -9,6 +9,8 @@ MenuItem {
     id: item
 
     property bool marked: false
+    // Given, it receives the letters typed while the entry has the focus (a menu's type-ahead).
+    property var typeAhead: null
     // The shortcut shown on the right: the action's own by default.
     property string keys: action ? KeyNames.text(action.shortcut) : ""
     readonly property color ink: !enabled ? Theme.secondaryText
@@ -50,6 +52,14 @@ MenuItem {
         triggered()
     }
 
+    Keys.onPressed: event => {
+        // A letter, digit or sign typed: neither a control key (Escape, Tab…) nor a space.
+        if (item.typeAhead && event.text.length === 1 && event.text.charCodeAt(0) > 32
+                && event.text.charCodeAt(0) !== 127 && (event.modifiers & ~Qt.ShiftModifier) === 0) {
+            item.typeAhead(event.text)
+            event.accepted = true
+        }
+    }
     Keys.onReturnPressed: choose()
     Keys.onEnterPressed: choose()
     Accessible.role: Accessible.MenuItem

@@ -29,6 +29,28 @@ ListView {
             currentIndex = row
     }
 
+    // Home and End go to the first and last page; Page Up and Page Down by as many rows as show.
+    function moveBy(rows) {
+        if (count > 0)
+            currentIndex = Math.max(0, Math.min(count - 1, currentIndex + rows))
+    }
+    readonly property int rowsShown: Math.max(1, Math.floor(height / Math.max(1, currentItem ? currentItem.height : 1)))
+    Keys.onPressed: event => {
+        if (event.modifiers !== Qt.NoModifier)
+            return
+        if (event.key === Qt.Key_Home)
+            moveBy(-count)
+        else if (event.key === Qt.Key_End)
+            moveBy(count)
+        else if (event.key === Qt.Key_PageUp)
+            moveBy(-rowsShown)
+        else if (event.key === Qt.Key_PageDown)
+            moveBy(rowsShown)
+        else
+            return
+        event.accepted = true
+    }
+
     Component.onCompleted: follow()
     onCountChanged: follow()
     onCurrentIndexChanged: {
@@ -51,6 +73,7 @@ ListView {
         required property int pageIndex
         required property string stateWord
         required property string detail
+        required property string fixes
         required property string kind
         required property bool excluded
         required property string thumbnail
@@ -124,6 +147,15 @@ ListView {
                     color: row.excluded ? Theme.red
                          : row.kind === "unclassified" ? Folvan.Palette.amber : Folvan.Palette.green
                     elide: Text.ElideMiddle
+                }
+                Label {
+                    objectName: "pageFixes"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: row.fixes
+                    font.pixelSize: Theme.caption
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
                 }
             }
         }

@@ -22,6 +22,8 @@ QtObject {
     signal documentMenuAsked
     signal renameAsked
     signal enlargeAsked
+    // "Créer" with pages without a document: the screen asks before writing them apart.
+    signal unsortedAsked
 
     // "Tourner … (Ctrl+L)": a help text with the action's shortcut, for tooltips.
     function help(text, action) {
@@ -90,6 +92,11 @@ QtObject {
         text: "Créer les PDF"
         shortcut: "Ctrl+Return"
         enabled: actions.reviewing && actions.appModel.review.canGenerate
-        onTriggered: actions.appModel.output.generate()
+        onTriggered: {
+            if (actions.appModel.review.unsortedQuestion !== "")
+                actions.unsortedAsked()
+            else
+                actions.appModel.output.generate()
+        }
     }
 }

@@ -42,7 +42,30 @@ Item {
         const entry = object as MenuRow
         entry.marked = Qt.binding(() => root.isCurrentType(entry.text))
         entry.triggered.connect(() => root.appModel.review.setType(entry.text, false))
+        entry.typeAhead = root.typeAhead
         return entry
+    }
+    // Letters typed in the document menu pick the first name they begin, accents and case aside:
+    // "fa" picks Facture. A pause of a second starts anew.
+    property string typedAhead: ""
+    function folded(text) {
+        return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
+    }
+    function typeAhead(letter) {
+        typedAhead += root.folded(letter)
+        typeAheadPause.restart()
+        for (let i = 0; i < documentMenu.count; ++i) {
+            const entry = documentMenu.itemAt(i) as MenuRow
+            if (entry && entry.objectName === "documentMenuItem" && root.folded(entry.text).startsWith(typedAhead)) {
+                documentMenu.currentIndex = i
+                return
+            }
+        }
+    }
+    Timer {
+        id: typeAheadPause
+        interval: 1000
+        onTriggered: root.typedAhead = ""
     }
     function rename() {
         naming = true
@@ -67,6 +90,33 @@ Item {
         }
         function onEnlargeAsked() {
             root.enlarge()
+        }
+        function onUnsortedAsked() {
+            unsortedAlert.open()
+        }
+    }
+
+    // Asked before the pages without a document are written apart, as "NAME - À classer.pdf".
+    Alert {
+        id: unsortedAlert
+        objectName: "unsortedAlert"
+        title: root.appModel.review.unsortedQuestion
+        defaultButton: unsortedCreateButton
+        onClosed: pageList.forceActiveFocus()
+
+        Button {
+            objectName: "cancelUnsortedButton"
+            text: "Annuler"
+            onClicked: unsortedAlert.close()
+        }
+        Button {
+            id: unsortedCreateButton
+            objectName: "unsortedCreateButton"
+            text: "Créer"
+            onClicked: {
+                unsortedAlert.close()
+                root.appModel.output.generate()
+            }
         }
     }
 
@@ -112,14 +162,41 @@ Item {
                     objectName: "vehicleField"
                     Layout.fillWidth: true
                     text: root.appModel.vehicle
-                    placeholderText: "Numéro, marque et immatriculation"
+                    placeholderText: "Numéro, nom et immatriculation"
                     Accessible.name: "Nom commun"
-                    Accessible.description: placeholderText
+                    Accessible.description: root.appModel.vehicleProblem || placeholderText
                     font.pixelSize: Theme.body
                     font.bold: true
+                    // Marked while the name cannot name the files.
+                    readonly property bool refused: root.appModel.vehicleProblem !== ""
+                    color: refused ? Theme.red : Theme.text
                     onTextEdited: root.appModel.vehicle = text
+
+                    Rectangle {
+                        objectName: "vehicleRefusedFrame"
+                        anchors.fill: parent
+                        visible: vehicleField.refused
+                        color: "transparent"
+                        border.color: Theme.red
+                        border.width: 2
+                        radius: 3
+                    }
                     Keys.onReturnPressed: pageList.forceActiveFocus()
                     Keys.onEnterPressed: pageList.forceActiveFocus()
+                }
+                Label {
+                    objectName: "vehicleProblem"
+                    visible: text !== ""
+                    text: root.appModel.vehicleProblem
+                    font.pixelSize: Theme.caption
+                    color: Theme.red
+                }
+                Label {
+                    objectName: "vehicleNote"
+                    visible: text !== ""
+                    text: root.appModel.vehicleNote
+                    font.pixelSize: Theme.caption
+                    color: Folvan.Palette.amber
                 }
                 Label {
                     objectName: "sourceLine"
@@ -186,8 +263,27 @@ Item {
                             font.bold: true
                             color: Theme.text
                         }
-                        Item {
+                        Label {
+                            objectName: "previewFixes"
                             Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: root.hasCurrent ? root.current.fixes : ""
+                            font.pixelSize: Theme.caption
+                            color: Theme.secondaryText
+                        }
+                        HelpButton {
+                            objectName: "tiltLeftButton"
+                            help: "Redresser la page d’un demi-degré vers la gauche"
+                            enabled: !root.appModel.busy
+                            text: "−0,5°"
+                            onClicked: root.appModel.review.tilt(-1)
+                        }
+                        HelpButton {
+                            objectName: "tiltRightButton"
+                            help: "Redresser la page d’un demi-degré vers la droite"
+                            enabled: !root.appModel.busy
+                            text: "+0,5°"
+                            onClicked: root.appModel.review.tilt(1)
                         }
                         HelpButton {
                             objectName: "rotateLeftButton"
@@ -330,7 +426,7 @@ Item {
                                 MenuSeparator {}
                                 MenuRow {
                                     objectName: "renameItem"
-                                    text: root.actions.rename.text
+                                    text: "Autre document…"
                                     keys: KeyNames.text(root.actions.rename.shortcut)
                                     onTriggered: root.rename()
                                 }
@@ -382,7 +478,7 @@ Item {
                 ToolTip.delay: 500
                 Accessible.name: text
                 Accessible.description: ToolTip.text
-                onClicked: root.appModel.output.generate()
+                onClicked: root.actions.create.trigger()
             }
         }
     }
@@ -430,6 +526,15 @@ Item {
         }
         function onNextPage() {
             pageList.incrementCurrentIndex()
+        }
+        function onTurnLeft() {
+            root.actions.turnLeft.trigger()
+        }
+        function onTurnRight() {
+            root.actions.turnRight.trigger()
+        }
+        function onToggleExcluded() {
+            root.actions.toggleExcluded.trigger()
         }
         function onClosed() {
             root.zoom = false

@@ -40,7 +40,7 @@ Item {
         }
         CheckBox {
             objectName: "searchableTextBox"
-            text: "Rendre le texte des PDF consultable"
+            text: "Permettre la recherche dans le texte des PDF créés"
             checked: root.controller.searchableText
             onToggled: root.controller.searchableText = checked
             ToolTip.text: "Les PDF créés contiennent le texte lu sur les pages : on peut y chercher et copier un numéro, un nom."
@@ -65,7 +65,7 @@ Item {
         }
         Label {
             Layout.fillWidth: true
-            text: "Quand vous corrigez une page à la main (document, rotation, page écartée ou rétablie), Folvan la note à la création des PDF. Exportez ce journal et envoyez le fichier pour améliorer la reconnaissance. Il contient le nom du scan, le numéro de page, ce qui avait été détecté, votre correction et le titre lu sur la page."
+            text: "Quand vous corrigez une page à la main (document, rotation, page écartée ou rétablie), Folvan la note à la création des PDF. Le fichier exporté sert à améliorer la reconnaissance des documents : envoyez-le à l’équipe qui développe Folvan, qui corrige ses règles d’après vos corrections. Il contient le nom du scan, le numéro de page, ce qui avait été détecté, votre correction et le titre lu sur la page."
             wrapMode: Text.Wrap
             font.pixelSize: Theme.body
             color: Theme.secondaryText

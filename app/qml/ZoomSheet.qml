@@ -30,6 +30,10 @@ Sheet {
 
     signal previousPage
     signal nextPage
+    // The review's turn and discard keys, asked of the review while the enlarged page is shown.
+    signal turnLeft
+    signal turnRight
+    signal toggleExcluded
 
     // Zooms by `ratio`, keeping the image point under (x, y) of the viewport where it is.
     function zoomBy(ratio, x, y) {
@@ -89,6 +93,18 @@ Sheet {
         Shortcut {
             sequence: "Ctrl+0"
             onActivated: sheet.fit()
+        }
+        Shortcut {
+            sequence: "Ctrl+L"
+            onActivated: sheet.turnLeft()
+        }
+        Shortcut {
+            sequence: "Ctrl+R"
+            onActivated: sheet.turnRight()
+        }
+        Shortcut {
+            sequence: "Del"
+            onActivated: sheet.toggleExcluded()
         }
 
         RowLayout {

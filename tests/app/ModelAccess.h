@@ -5,6 +5,7 @@
 #include "model/AppModel.h"
 
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/Naming.h>
 #include <FolvanCore/PageState.h>
 
 #include <QHash>
@@ -21,6 +22,11 @@ namespace folvan::test {
 struct ModelAccess {
     static void applyScan(AppModel& model, std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
                           QHash<int, QImage> thumbs, const QString& vehicle) {
+        applyScan(model, std::move(dossier), std::move(pages), std::move(thumbs),
+                  Naming::VehicleProposal{vehicle});
+    }
+    static void applyScan(AppModel& model, std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
+                          QHash<int, QImage> thumbs, const Naming::VehicleProposal& vehicle) {
         model.opener()->apply(std::move(dossier), std::move(pages), std::move(thumbs), vehicle);
     }
     static QString session(const AppModel& model) { return model.output()->m_session; }

@@ -125,6 +125,32 @@ TEST_F(BatchTest, SortsEachScanAndReportsTheOthers) {
     EXPECT_FALSE(run.err.contains('\r')); // no progress bar when standard error is no terminal
 }
 
+// A scan named by the scanner takes its name from the certificate it holds, said to be checked; a file
+// name whose plate differs from the certificate's keeps its name, and the run says which plate the pages
+// give.
+TEST_F(BatchTest, NamesFromThePagesWhenTheFileNameGivesNoPlate) {
+    const double dpi = 150;
+    std::vector<QImage> images;
+    for (const SampleScanPage& page : sampleScan(3, dpi)) // certificate front and back, invoice
+        images.push_back(page.image);
+    const QByteArray pdf = imagePdf(images, dpi);
+    const QString scannerNamed = writeFile(dir.path(), "SCAN_0001.pdf", pdf);
+    const QString otherPlate = writeFile(dir.path(), "12 DUPONT EF-456-GH.pdf", pdf);
+
+    const BatchRun run = batch({"--out", out, scannerNamed, otherPlate});
+
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QString read = "TRANSPORTS DUPONT ET FILS AB-123-CD";
+    EXPECT_EQ(entries(out), (QStringList{"12 DUPONT EF-456-GH", read}));
+    EXPECT_EQ(entries(out + "/" + read), (QStringList{read + " - Carte grise.pdf", read + " - Facture.pdf"}));
+    EXPECT_TRUE(run.err.contains("« " + scannerNamed + " » : 3 pages, 2 PDF dans « " + out + "/" + read +
+                                 " » (nom lu dans les pages : à vérifier)"))
+        << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains("(les pages portent l’immatriculation AB-123-CD, pas celle du nom du fichier)"))
+        << run.err.toStdString();
+}
+
 TEST_F(BatchTest, EverySortedScanExitsWithZero) {
     const QString scan =
         writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));

@@ -1,7 +1,9 @@
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/VehicleIdentity.h>
 
 #include "support/ScanCorpus.h"
+#include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 using namespace folvan;
@@ -71,10 +74,20 @@ TEST_P(AnalyzerAccuracy, ScannedDossierGetsEveryVerdictRight) {
     ASSERT_EQ(dossier.count(), int(corpus.size()));
 
     const std::vector<Verdict> verdicts = analyseAll(dossier);
+    std::vector<PageReading> readings;
+    int platesRead = 0;
     for (std::size_t i = 0; i < corpus.size(); ++i) {
         const CorpusPage& expected = corpus[i];
         const Analysis& got = verdicts[i].analysis;
         SCOPED_TRACE(expected.description.toStdString());
+        // The plate read from what the analysis read: the one printed, or none; never another.
+        const QString plate = VehicleReading::plateIn(got.text, got.type);
+        if (!plate.isEmpty()) {
+            EXPECT_EQ(plate, folvan::testing::samplePlate(expected.type)) << got.text.toStdString();
+            ++platesRead;
+        }
+        if (!expected.showThrough)
+            readings.push_back({got.type, got.text});
         EXPECT_EQ(got.blank, expected.blank);
         if (expected.blank) {
             EXPECT_EQ(got, (Analysis{true, 0, 0, {}}));
@@ -91,6 +104,10 @@ TEST_P(AnalyzerAccuracy, ScannedDossierGetsEveryVerdictRight) {
             EXPECT_FALSE(verdicts[i].showThrough) << "a plain page read as the back of another";
         }
     }
+    // The dossier is named after its vehicle, from its certificate.
+    EXPECT_EQ(VehicleReading::identity(readings),
+              (VehicleIdentity{QStringLiteral("AB-123-CD"), QStringLiteral("TRANSPORTS DUPONT ET FILS")}));
+    std::cout << "plate read on " << platesRead << " of " << corpus.size() << " pages\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, AnalyzerAccuracy, ::testing::Values(150.0, 200.0),

@@ -1,6 +1,7 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/PageRenderer.h>
+#include <FolvanCore/internal/PdfDocument.h>
 
 #include "support/OpeningError.h"
 #include "support/TestPdf.h"
@@ -48,7 +49,10 @@ TEST_F(DossierTest, OpeningRefusesWhatItCannotRead) {
         std::optional<DossierError::Code> error;
     };
     const std::vector<Case> cases = {
-        {"texte.pdf", "Ceci n’est pas un PDF, seulement du texte.\n", DossierError::Code::unreadable},
+        {"texte.pdf", "Ceci n’est pas un PDF, seulement du texte.\n", DossierError::Code::notPdf},
+        {"photo.pdf", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11) + QByteArray(2000, '\x7f'),
+         DossierError::Code::notPdf},
+        {"en-tete-decale.pdf", QByteArray(300, ' ') + vectorPdf({VectorPage{}}), std::nullopt},
         {"vide.pdf", "", DossierError::Code::unreadable},
         {"coupe.pdf", truncatedPdf(), DossierError::Code::unreadable},
         {"verrouille.pdf", passwordPdf(), DossierError::Code::locked},
@@ -64,6 +68,34 @@ TEST_F(DossierTest, OpeningRefusesWhatItCannotRead) {
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     EXPECT_EQ(openingError(pipe),
               DossierError::Code::unreadable); // refused at once, without waiting for a writer
+}
+
+// A PDF locked by a user password opens with it, in every view a worker borrows; a wrong one is told.
+TEST_F(DossierTest, LockedPdfOpensWithItsPassword) {
+    const QString path = write("verrouille.pdf", passwordPdf());
+    const NativePath native{QFile::encodeName(path)};
+    const auto codeOf = [&](const QString& password) -> std::optional<DossierError::Code> {
+        try {
+            Dossier dossier(native, password);
+        } catch (const DossierError& error) {
+            return error.code();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(codeOf(QString()), DossierError::Code::locked);
+    EXPECT_EQ(codeOf("Secret"), DossierError::Code::wrongPassword);
+    EXPECT_EQ(codeOf("secret"), std::nullopt);
+
+    const Dossier dossier(native, QStringLiteral("secret"));
+    EXPECT_EQ(dossier.count(), 1);
+    EXPECT_FALSE(dossier.image(PageState(0, {}, false, false, 0, 0), 100).isNull());
+    // Two views at once, as two workers hold them: the second is unlocked too.
+    const auto document = PdfDocument::open(native.bytes, "secret");
+    const PdfDocument::Lease first = document->lease();
+    const PdfDocument::Lease second = document->lease();
+    EXPECT_FALSE(first.locked());
+    EXPECT_FALSE(second.locked());
+    EXPECT_EQ(second.count(), 1);
 }
 
 TEST_F(DossierTest, CutFileOpensOnlyWithAllItsPages) {

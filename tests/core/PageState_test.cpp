@@ -48,6 +48,7 @@ TEST(DossierError, MessagesAreTheUsersTexts) {
         {C::invalidName, "Vérifiez le nom du véhicule."},
         {C::unassigned, "Attribuez un document à chaque page conservée."},
         {C::nameTooLong, "Ce nom est trop long pour un nom de fichier. Raccourcissez-le."},
+        {C::notPdf, "Ce fichier n’est pas un PDF."},
     };
     for (const auto& [code, text] : rows) {
         DossierError error(code);

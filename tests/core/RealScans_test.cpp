@@ -1,7 +1,10 @@
 #include <FolvanCore/Analyzer.h>
+#include <FolvanCore/DocumentType.h>
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/VehicleIdentity.h>
 
 #include "support/RealScanCorpus.h"
+#include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
 #include <QTemporaryDir>
@@ -54,6 +57,17 @@ TEST_P(RealScans, EveryVerdictRight) {
         const RealScanPage& expected = pages[i];
         const Analysis& got = verdicts[i];
         SCOPED_TRACE(expected.description.toStdString());
+        // A plate read on the page is the one printed on it (the letters that are no document are about
+        // AB-123-CD), even when the page is read as an invoice; a page that holds none gives none.
+        const QString plate =
+            VehicleReading::plateIn(got.text, got.type.isEmpty() ? DocumentType::facture : got.type);
+        if (!plate.isEmpty()) {
+            const QString printed = expected.untyped ? QStringLiteral("AB-123-CD")
+                                    : expected.blank || expected.content
+                                        ? QString()
+                                        : folvan::testing::samplePlate(expected.type);
+            EXPECT_EQ(plate, printed) << got.text.toStdString();
+        }
         if (expected.blank) {
             EXPECT_EQ(got, (Analysis{true, 0, 0, {}}));
         } else if (expected.content) {

@@ -525,4 +525,13 @@ const std::vector<SampleDocument>& sampleDocuments() {
     return documents;
 }
 
+QString samplePlate(const QString& type) {
+    namespace T = DocumentType;
+    if (type == T::declaration || type == T::recepisse)
+        return QStringLiteral("EF-456-GH");
+    if (type.isEmpty() || type == T::kbis || type == T::identite || !T::all().contains(type))
+        return {};
+    return QStringLiteral("AB-123-CD");
+}
+
 } // namespace folvan::testing

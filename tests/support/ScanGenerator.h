@@ -91,7 +91,11 @@ GrayImage toGray(const QImage& image);
 // pixels on its long side.
 GrayImage asRendered(const QImage& image);
 
-// One sample of each of the eleven document types, in the order of DocumentType::all().
+// One sample of each of the eleven document types, in the order of DocumentType::all(). All but the
+// purchase declaration and its receipt (another vehicle, EF-456-GH), the Kbis and the identity card
+// are about the vehicle AB-123-CD.
 const std::vector<SampleDocument>& sampleDocuments();
+// The plate printed on the sample document of that type ("" for none or an unknown type).
+QString samplePlate(const QString& type);
 
 } // namespace folvan::testing

@@ -12,8 +12,14 @@ struct Analysis {
     double skew = 0;
     QString type;
     bool damaged = false;
+    // The lines read on the page in the reading that gave the verdict, joined by "\n": what naming may
+    // take from the page. Not part of the verdict.
+    QString text = {};
 
-    bool operator==(const Analysis&) const = default;
+    bool operator==(const Analysis& other) const {
+        return blank == other.blank && rotation == other.rotation && skew == other.skew &&
+               type == other.type && damaged == other.damaged;
+    }
 };
 
 } // namespace folvan

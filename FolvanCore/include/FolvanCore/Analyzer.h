@@ -49,7 +49,8 @@ std::vector<int> rankOrientations(const std::array<double, 4>& scores);
 // The document type read from the zones of the upper half (centred top eighth, top eighth, top
 // quarter, top half; the first zone that classifies wins), or "".
 QString identifyLines(const std::vector<TextObservation>& lines);
-QString identify(const QImage& image);
+// read, when given, gets the lines read for the type, joined by "\n".
+QString identify(const QImage& image, QString* read = nullptr);
 QString identify(const PdfPage& page, int rotation, double skew);
 // The lines centred in the top quarter, top to bottom, joined by spaces, at most 400 characters.
 QString titleOf(const std::vector<TextObservation>& lines);

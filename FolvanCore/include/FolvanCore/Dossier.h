@@ -5,6 +5,7 @@
 #include "FolvanCore/PageState.h"
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
+#include "FolvanCore/VehicleIdentity.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -23,6 +24,12 @@ struct NativePath {
     QByteArray bytes;
 };
 
+// The page records of a scan and what their text says of the vehicle.
+struct ScannedPages {
+    std::vector<PageState> pages;
+    VehicleIdentity vehicle; // from the lines the analysis read on the kept, typed pages
+};
+
 // One opened scan. Owns the document; its pages stay valid while the dossier lives.
 // Every const operation may be called from any thread.
 class Dossier {
@@ -30,6 +37,9 @@ class Dossier {
     explicit Dossier(const QString& path); // throws DossierError
     // Opens the file of any name the file system accepts; url() is the name as text, for showing.
     explicit Dossier(const NativePath& path); // throws DossierError
+    // A PDF locked by a user password, opened with it: the password is used to read the file only,
+    // kept in memory while the dossier lives and never written anywhere.
+    Dossier(const NativePath& path, const QString& password); // throws DossierError
 
     QString url() const { return m_url; }
     int count() const;
@@ -42,6 +52,9 @@ class Dossier {
     // the scan throws Stopped, leaving the dossier as it was.
     std::vector<PageState> scan(const std::function<void(int done, int total)>& progress, int threads = 0,
                                 std::stop_token stop = {}) const;
+    // The same scan, with the plate and holder read from the pages' text (no page is read again).
+    ScannedPages scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads = 0,
+                                 std::stop_token stop = {}) const;
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     // Every page carries its words as invisible text unless text.enabled is false; the pages not

@@ -7,7 +7,16 @@ namespace folvan {
 // A failure of the dossier pipeline, with the French message shown to the user.
 class DossierError : public Error {
   public:
-    enum class Code { unreadable, locked, empty, invalidName, unassigned, nameTooLong };
+    enum class Code {
+        unreadable,
+        locked,
+        empty,
+        invalidName,
+        unassigned,
+        nameTooLong,
+        notPdf,
+        wrongPassword
+    };
 
     explicit DossierError(Code code);
 

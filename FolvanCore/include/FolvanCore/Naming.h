@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolvanCore/VehicleIdentity.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,22 @@ namespace folvan {
 // String rules behind output file names. Pure; never fail.
 namespace Naming {
 
+// The common name proposed for a scan.
+struct VehicleProposal {
+    QString name = {};
+    bool fromPages = false; // made from the plate and holder read on the pages: to be checked
+    QString readPlate = {}; // the plate read on the pages when the file name gives another one
+};
+
 QString vehicleFromFile(const QString& path);
+// The plate the file name gives, "AB-123-CD" in upper case, or "".
+QString plateOfFile(const QString& path);
+// From the file name when it gives a plate (vehicleFromFile); otherwise, when the pages give a plate,
+// the file name's leading number if any, the holder and the plate ("12 DUPONT AB-123-CD"), upper case.
+VehicleProposal proposedVehicle(const QString& path, const VehicleIdentity& read);
 bool valid(const QString& name);
+// Why the name cannot be used, in French ("Caractères interdits : / :"), or "" when valid(name).
+QString problem(const QString& name);
 QString fileName(const QString& vehicle, const QString& type);
 // Whether fileName(vehicle, type) is short enough for a file system: 255 bytes in UTF-8.
 bool fitsFileName(const QString& vehicle, const QString& type);

@@ -17,4 +17,11 @@ std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QSt
 // (invalidName, unassigned, then nameTooLong); none when it can start.
 std::optional<DossierError::Code> outputProblem(const std::vector<PageState>& states, const QString& vehicle);
 
+// The document that holds the kept pages no type fits, when they are written all the same.
+inline const QString unsortedDocument = QStringLiteral("À classer");
+// The records with every kept page without a type put into unsortedDocument.
+std::vector<PageState> withUnsortedApart(std::vector<PageState> states);
+// How many kept pages have no type.
+int unsortedCount(const std::vector<PageState>& states);
+
 } // namespace folvan

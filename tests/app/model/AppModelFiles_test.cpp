@@ -327,6 +327,65 @@ TEST_F(AppModelFilesTest, ReadingAScanReportsEachPageThenShowsTheReview) {
     EXPECT_TRUE(model->pageList()->get(3)["thumbnail"].toString().startsWith("image://thumbs/3/"));
 }
 
+// A PDF locked by a password asks for it instead of failing; a wrong one asks again, saying so; the
+// right one opens the scan; giving up leaves the model as it was.
+TEST_F(AppModelFilesTest, LockedScanAsksForItsPassword) {
+    const QString path =
+        folvan::testing::writeFile(files.path(), "verrouille.pdf", folvan::testing::passwordPdf());
+    model->opener()->open(path);
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->error(), QString());
+    EXPECT_EQ(model->stage(), AppModel::Stage::Home);
+    EXPECT_EQ(model->opener()->passwordRequest(), "« verrouille.pdf » est protégé par un mot de passe.");
+
+    model->opener()->unlock("Secret");
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->error(), QString());
+    EXPECT_EQ(model->opener()->passwordRequest(), "Ce mot de passe n’ouvre pas le PDF.");
+
+    model->opener()->dropPassword();
+    EXPECT_EQ(model->opener()->passwordRequest(), QString());
+    model->opener()->unlock("secret"); // nothing waits any more
+    EXPECT_FALSE(model->busy());
+
+    model->opener()->open(path);
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    model->opener()->unlock("secret");
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(model->error(), QString());
+    EXPECT_EQ(model->opener()->passwordRequest(), QString());
+    EXPECT_EQ(model->stage(), AppModel::Stage::Review);
+    EXPECT_EQ(model->review()->pages().size(), 1u);
+    EXPECT_EQ(model->thumbnails().images().size(), 1) << "the thumbnails are drawn with the password too";
+}
+
+// What was corrected shows on each page; a tilt set by hand moves by half degrees, as one edit that
+// "Annuler" takes back.
+TEST_F(AppModelFilesTest, CorrectionsShowOnThePageAndTheTiltIsSetByHand) {
+    PageState tilted = page(1, "Kbis");
+    tilted.rotation = 90;
+    tilted.skew = -2.63;
+    loadPlain({page(0, "Facture"), tilted, PageState(2, "", true, true, 0, 0), page(3, "Mandat", true)});
+    const QStringList expected{"", "Tournée de 90° · redressée de 2,6°", "Page blanche", ""};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(model->pageList()->get(row)["fixes"].toString(), expected[row]) << row;
+
+    model->review()->setSelection(0);
+    model->review()->tilt(1);
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+    EXPECT_EQ(model->review()->currentPage()->fixes(), "Redressée de 0,5°");
+    model->review()->tilt(-3);
+    EXPECT_DOUBLE_EQ(record(0).skew, 1.0);
+    EXPECT_EQ(model->review()->history()->undoText(), "Annuler « Redresser la page 1 »");
+    model->review()->history()->undo();
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+    model->review()->history()->undo();
+    EXPECT_DOUBLE_EQ(record(0).skew, 0);
+    EXPECT_EQ(model->review()->currentPage()->fixes(), "");
+    model->review()->history()->redo();
+    EXPECT_DOUBLE_EQ(record(0).skew, -0.5);
+}
+
 class GenerationTest : public AppModelFilesTest {
   protected:
     // Pages 0 Facture, 1 Kbis (turned by the user), 2 Mandat, 3 excluded by the user.
@@ -425,6 +484,35 @@ TEST_F(GenerationTest, EachRunWritesANewFolderAndLogsCorrectionsOnce) {
     model.reset();
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+// Kept pages that no document fits can be written all the same into "NAME - À classer.pdf", as
+// folvan-batch writes them, once the question has been asked; the log keeps them as unclassified.
+TEST_F(GenerationTest, PagesToClassifyAreWrittenApartAfterTheQuestion) {
+    loadPlain({page(0, "Facture"), page(1, ""), page(2, ""), page(3, "", true)});
+    EXPECT_TRUE(model->review()->canGenerate());
+    EXPECT_EQ(model->review()->createLabel(), "Créer les 2 PDF");
+    EXPECT_EQ(
+        model->review()->unsortedQuestion(),
+        "Les 2 pages à classer seront enregistrées dans « TRACTEUR 12 - À classer.pdf ». Créer les PDF ?");
+    model->review()->setSelection(2);
+    model->review()->setType("Kbis", false);
+    EXPECT_EQ(model->review()->unsortedQuestion(),
+              "La page à classer sera enregistrée dans « TRACTEUR 12 - À classer.pdf ». Créer les PDF ?");
+
+    model->output()->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->error(), QString());
+    EXPECT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - À classer.pdf",
+                                    "TRACTEUR 12 - Kbis.pdf"}));
+    EXPECT_EQ(model->review()->pages()[1].type, "") << "the review keeps the page to classify";
+    for (const QString& line : logLines())
+        EXPECT_FALSE(line.contains("À classer")) << line.toStdString();
+
+    model->setStage(AppModel::Stage::Review);
+    model->review()->setSelection(1);
+    model->review()->setType("Mandat", false);
+    EXPECT_EQ(model->review()->unsortedQuestion(), "");
 }
 
 TEST_F(GenerationTest, FailureKeepsTheReviewAndALogFailureIsSilent) {

@@ -98,8 +98,8 @@ TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
          {page(0, ""), page(1, f), page(2, "", true)},
          "1 page à classer",
          1,
-         false},
-        {"two pages to classify", "A", {page(0, ""), page(1, ""), page(2, f)}, "2 pages à classer", 1, false},
+         true}, // written apart, after a question
+        {"two pages to classify", "A", {page(0, ""), page(1, ""), page(2, f)}, "2 pages à classer", 1, true},
         {"one kept page", "A", {page(0, f)}, "1 page conservée   ·   0 écartée", 1, true},
         {"excluded page without type",
          "A",
@@ -135,6 +135,52 @@ TEST_F(AppModelTest, SummaryAndCountsFollowNameAndPages) {
         many.push_back(page(i, f, i >= 12));
     load(many);
     EXPECT_EQ(model->review()->summary(), QStringLiteral("12 pages conservées   ·   3 écartées"));
+}
+
+// The common name's field says why a name cannot name the files, and what to check in a name
+// proposed from the pages; each note goes once the name no longer says it.
+TEST_F(AppModelTest, CommonNameSaysWhatIsWrongAndWhereItComesFrom) {
+    const QString checkIt = QStringLiteral("Nom lu dans les pages du scan : vérifiez-le.");
+    const QString otherPlate =
+        QStringLiteral("Les pages portent l’immatriculation AB-123-CD, pas celle du nom du fichier.");
+    struct Case {
+        const char* name;
+        Naming::VehicleProposal proposal;
+        QString typed; // "" = the proposal is left as it is
+        QString problem;
+        QString note;
+    };
+    const Case cases[] = {
+        {"from the file", {"12 DUPONT AB-123-CD"}, "", "", ""},
+        {"read from the pages", {"DUPONT AB-123-CD", true}, "", "", checkIt},
+        {"read, then edited", {"DUPONT AB-123-CD", true}, "12 DUPONT AB-123-CD", "", ""},
+        {"the pages give another plate", {"12 DUPONT EF-456-GH", false, "AB-123-CD"}, "", "", otherPlate},
+        {"the user took the plate read",
+         {"12 DUPONT EF-456-GH", false, "AB-123-CD"},
+         "12 DUPONT AB-123-CD",
+         "",
+         ""},
+        {"forbidden characters, each once",
+         {"12 DUPONT"},
+         "12/DUPONT: A/B",
+         "Caractères interdits : / :",
+         ""},
+        {"a backslash", {"12 DUPONT"}, "12\\DUPONT", "Caractères interdits : \\", ""},
+        {"empty", {"12 DUPONT"}, " ", "Le nom est vide.", ""},
+        {"too long", {"12 DUPONT"}, QString(141, u'A'), "Nom trop long : 140 caractères au plus.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ModelAccess::applyScan(*model, nullptr, {page(0, DocumentType::facture)}, {}, c.proposal);
+        QSignalSpy notes(model.get(), &AppModel::vehicleNoteChanged);
+        if (!c.typed.isEmpty()) {
+            model->setVehicle(c.typed);
+            EXPECT_FALSE(notes.isEmpty());
+        }
+        EXPECT_EQ(model->vehicleProblem(), c.problem);
+        EXPECT_EQ(model->vehicleNote(), c.note);
+        EXPECT_EQ(model->review()->canGenerate(), c.problem.isEmpty());
+    }
 }
 
 TEST_F(AppModelTest, DocumentNamesAddOwnTypesOnceInFirstForm) {
@@ -336,8 +382,7 @@ TEST_F(AppModelTest, FailedOpeningReturnsToThePreviousStageAndKeepsEverything) {
         EXPECT_EQ(model->opener()->progressText(), QStringLiteral("12 DUPONT AB-123-CD.pdf"));
         ASSERT_TRUE(test::waitUntilIdle(*model));
         EXPECT_EQ(model->stage(), c.after);
-        EXPECT_EQ(model->error(),
-                  QStringLiteral("Impossible de lire ce PDF. Vérifiez que le fichier est complet."));
+        EXPECT_EQ(model->error(), QStringLiteral("Ce fichier n’est pas un PDF."));
         EXPECT_TRUE(model->hasError());
         EXPECT_EQ(model->review()->pages(), pages);
         EXPECT_EQ(model->vehicle(), QStringLiteral("PORTEUR 3"));

@@ -37,6 +37,7 @@ class MainWindow : public ScreenFixture {
         QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window(), &move);
         outlineWhileHovering = shown("dropOutline");
+        refusalWhileHovering = shown("dropRefusalText") ? text("dropRefusalText") : QString();
         if (!release)
             return false;
         QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -50,6 +51,7 @@ class MainWindow : public ScreenFixture {
     }
 
     bool outlineWhileHovering = false;
+    QString refusalWhileHovering; // what the border says of a file it refuses
 };
 
 TEST_F(MainWindow, WindowIsFolvanWithItsMinimumSize) {
@@ -174,9 +176,12 @@ TEST_F(MainWindow, DropOpensTheFirstFileWhenItIsAPdf) {
     model().setError({});
 }
 
-TEST_F(MainWindow, DroppedImageIsAcceptedButIgnored) {
-    EXPECT_TRUE(dropFiles({QUrl::fromLocalFile("/tmp/photo.png")}));
+TEST_F(MainWindow, FileOfAnotherKindIsRefusedAtTheBorder) {
+    EXPECT_FALSE(dropFiles({QUrl::fromLocalFile("/tmp/photo.jpg"), QUrl::fromLocalFile("/tmp/scan.pdf")}));
+    EXPECT_FALSE(outlineWhileHovering);
+    EXPECT_EQ(refusalWhileHovering, "Ce fichier n’est pas un PDF.");
     settle();
+    EXPECT_FALSE(shown("dropRefusal"));
     EXPECT_FALSE(model().busy());
     EXPECT_EQ(model().stage(), AppModel::Stage::Home);
     EXPECT_TRUE(shown("homeTitle"));
@@ -186,8 +191,13 @@ TEST_F(MainWindow, OutlineShowsOnlyWhileADragHovers) {
     EXPECT_FALSE(shown("dropOutline"));
     dropFiles({QUrl::fromLocalFile("/tmp/scan.pdf")}, false);
     EXPECT_TRUE(outlineWhileHovering);
+    EXPECT_EQ(refusalWhileHovering, "");
     leave();
     EXPECT_FALSE(shown("dropOutline"));
+    dropFiles({QUrl::fromLocalFile("/tmp/notes.txt")}, false);
+    EXPECT_EQ(refusalWhileHovering, "Ce fichier n’est pas un PDF.");
+    leave();
+    EXPECT_FALSE(shown("dropRefusal"));
 }
 
 TEST_F(MainWindow, FileOpenedFromTheDesktopBeforeTheWindowOpensAfterTheLaunchHook) {

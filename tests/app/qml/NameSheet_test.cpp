@@ -55,8 +55,14 @@ TEST_F(NameSheet, OpensWithTheCurrentNameOrEmptyAndAsksForAValidName) {
     ASSERT_TRUE(waitUntil([&] { return sheetOpen(); }));
     EXPECT_EQ(text("nameField"), "");
     EXPECT_FALSE(enabled("validateButton"));
-    EXPECT_EQ(text("namePreview"), "Saisissez un nom de document valide.");
     EXPECT_FALSE(shown("groupCheckBox"));
+    // Nothing is wrong before the user has typed; then the preview says what is.
+    EXPECT_EQ(text("namePreview"), "");
+    typeName("Devis/Note:");
+    EXPECT_EQ(text("namePreview"), "Caractères interdits : / :");
+    EXPECT_FALSE(enabled("validateButton"));
+    typeName("");
+    EXPECT_EQ(text("namePreview"), "Saisissez un nom de document valide.");
 }
 
 TEST_F(NameSheet, NameWhoseFileNameWouldBeTooLongIsRefused) {

@@ -92,6 +92,36 @@ TEST_F(ReviewView, NameBarShowsTheCommonNameAndTypingWritesIt) {
     EXPECT_EQ(model().vehicle(), vehicle + " B");
 }
 
+// A name that cannot name the files marks the field and says which characters are refused; a name read
+// from the pages says so under the field until the user changes it.
+TEST_F(ReviewView, NameBarMarksARefusedNameAndNotesANameReadFromThePages) {
+    show(fourPages());
+    EXPECT_EQ(item("vehicleField")->property("placeholderText").toString(), "Numéro, nom et immatriculation");
+    EXPECT_FALSE(shown("vehicleProblem"));
+    EXPECT_FALSE(shown("vehicleRefusedFrame"));
+    EXPECT_FALSE(shown("vehicleNote"));
+    click("vehicleField");
+    key(Qt::Key_End);
+    type("/A:B/");
+    EXPECT_EQ(text("vehicleProblem"), "Caractères interdits : / :");
+    EXPECT_TRUE(shown("vehicleRefusedFrame"));
+    EXPECT_EQ(color("vehicleField"), Theme::red());
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Backspace);
+    EXPECT_FALSE(shown("vehicleProblem"));
+    EXPECT_FALSE(shown("vehicleRefusedFrame"));
+
+    test::ModelAccess::applyScan(model(), nullptr, fourPages(), {},
+                                 Naming::VehicleProposal{"TRANSPORTS DUPONT AB-123-CD", true});
+    settle();
+    EXPECT_EQ(text("vehicleField"), "TRANSPORTS DUPONT AB-123-CD");
+    EXPECT_EQ(text("vehicleNote"), "Nom lu dans les pages du scan : vérifiez-le.");
+    click("vehicleField");
+    key(Qt::Key_Home);
+    type("12 ");
+    EXPECT_FALSE(shown("vehicleNote"));
+}
+
 TEST_F(ReviewView, DetailPanelFollowsTheStateOfTheCurrentPage) {
     show(fourPages());
     EXPECT_EQ(text("previewTitle"), "Aperçu · Page 1");
@@ -137,6 +167,14 @@ TEST_F(ReviewView, ArrowKeysMoveThroughThePagesAndTheListFollowsTheSelection) {
     EXPECT_EQ(model().review()->selection(), 3) << "the last page stays current";
     key(Qt::Key_Up);
     EXPECT_EQ(model().review()->selection(), 2);
+    key(Qt::Key_Home);
+    EXPECT_EQ(model().review()->selection(), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(model().review()->selection(), 3);
+    key(Qt::Key_PageUp); // the four rows show at once: a page up goes to the first
+    EXPECT_EQ(model().review()->selection(), 0);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(model().review()->selection(), 3);
     click("pageRow"); // the first row
     EXPECT_EQ(model().review()->selection(), 0);
 }
@@ -152,7 +190,7 @@ TEST_F(ReviewView, DocumentMenuListsTheNamesAndSetsTheType) {
     for (QQuickItem* entry : items("documentMenuItem"))
         entries << entry->property("text").toString();
     EXPECT_EQ(entries, model().review()->documentNames());
-    EXPECT_EQ(text("renameItem"), "Saisir ou modifier le nom…");
+    EXPECT_EQ(text("renameItem"), "Autre document…");
 
     QQuickItem* mandat = nullptr;
     for (QQuickItem* entry : items("documentMenuItem")) {
@@ -181,7 +219,9 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
         bool enabled;
     };
     const Case cases[] = {
-        {"no document", {PageState(0, "", false, false, 0, 0)}, "Créer les PDF", false},
+        // Pages without a document make one of their own, after a question.
+        {"a page to classify alone", {PageState(0, "", false, false, 0, 0)}, "Créer le PDF", true},
+        {"nothing kept", {PageState(0, "Facture", true, false, 0, 0)}, "Créer les PDF", false},
         {"one document over two pages",
          {PageState(0, "Facture", false, false, 0, 0), PageState(1, "facture", false, false, 0, 0)},
          "Créer le PDF",
@@ -193,8 +233,8 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
          true},
         {"one document and one page to classify",
          {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", false, false, 0, 0)},
-         "Créer le PDF",
-         false},
+         "Créer les 2 PDF",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +242,21 @@ TEST_F(ReviewView, CreateButtonLabelFollowsTheNumberOfDocuments) {
         EXPECT_EQ(text("createButton"), c.label);
         EXPECT_EQ(enabled("createButton"), c.enabled);
     }
+}
+
+// "Créer" with pages to classify asks first; "Annuler" leaves the review as it was.
+TEST_F(ReviewView, CreatingWithPagesToClassifyAsksFirst) {
+    show(fourPages());
+    click("createButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("unsortedCreateButton"); }));
+    const QObject* alert = window()->findChild<QObject*>("unsortedAlert");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->property("title").toString(),
+              "La page à classer sera enregistrée dans « " + vehicle + " - À classer.pdf ». Créer les PDF ?");
+    click("cancelUnsortedButton");
+    ASSERT_TRUE(waitUntil([&] { return !shown("unsortedCreateButton"); }));
+    EXPECT_EQ(model().stage(), AppModel::Stage::Review);
+    EXPECT_FALSE(model().busy());
 }
 
 TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
@@ -214,7 +269,6 @@ TEST_F(ReviewView, FooterShowsTheSummaryOrTheStatus) {
     model().setVehicle("");
     settle();
     EXPECT_EQ(text("footerText"), "Vérifiez le nom commun des fichiers.");
-    EXPECT_FALSE(enabled("createButton"));
 }
 
 TEST_F(ReviewView, ZoomOpensFromTheButtonAndFromAClickOnThePreviewAndEscapeClosesIt) {
@@ -286,6 +340,15 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
     EXPECT_EQ(model().review()->selection(), 1) << "the last page stays";
     key(Qt::Key_Up);
     EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
+    // The page seen enlarged is turned and discarded there, once per key.
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(model().review()->current()->rotation, 90);
+    key(Qt::Key_L, Qt::ControlModifier);
+    key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(model().review()->current()->rotation, 270);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(model().review()->current()->excluded);
+    EXPECT_TRUE(shown("zoomTitle"));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
 }
@@ -321,6 +384,13 @@ TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
     ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    // Typing in the document menu picks the name it begins: "ma" is Mandat, not Facture.
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    type("ma");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    EXPECT_EQ(model().review()->current()->type, "Mandat");
 
     // Keys typed in the common name stay there.
     click("vehicleField");
@@ -394,9 +464,9 @@ TEST_F(ReviewView, EveryControlHasANameAndARole) {
             walk(node->child(i));
     };
     walk(root);
-    // The buttons of the header, the detail panel and the footer, the name field, the page list
-    // and its rows, the preview.
-    EXPECT_EQ(seen[QAccessible::Button], 8);
+    // The buttons of the header, the detail panel (its two tilt steps among them) and the footer,
+    // the name field, the page list and its rows, the preview.
+    EXPECT_EQ(seen[QAccessible::Button], 10);
     EXPECT_EQ(seen[QAccessible::EditableText], 1);
     EXPECT_EQ(seen[QAccessible::List], 1);
     EXPECT_EQ(seen[QAccessible::ListItem], 4);
@@ -428,6 +498,9 @@ TEST_F(ReviewOnScan, EditMenuNamesTheEditAndTheKeysTakeItBackAndRedoIt) {
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model().review()->pages()[0].rotation, 90);
     EXPECT_EQ(redo->property("text").toString(), "Rétablir « Écarter la page 2 »");
+    key(Qt::Key_Y, Qt::ControlModifier); // redo's other key
+    EXPECT_TRUE(model().review()->pages()[1].excluded);
+    EXPECT_FALSE(redo->property("enabled").toBool());
 }
 
 TEST_F(ReviewOnScan, TurningToolsWaitWhileATitleIsRead) {

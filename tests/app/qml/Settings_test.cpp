@@ -45,9 +45,9 @@ TEST(SettingsController, ExportWritesTheChosenFileAndSaysWhere) {
     EXPECT_TRUE(waitUntil([&] { return controller.count() == 2; })) << "read off the window's thread";
     controller.exportLog();
     ASSERT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
-    EXPECT_EQ(
-        controller.message(),
-        "Corrections exportées dans corrections.json. Envoyez ce fichier pour améliorer la reconnaissance.");
+    EXPECT_EQ(controller.message(),
+              "Corrections exportées dans corrections.json. Envoyez ce fichier à l’équipe qui développe "
+              "Folvan : il sert à améliorer la reconnaissance des documents.");
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("[\n  {"));
@@ -84,12 +84,13 @@ TEST(SettingsController, ExportLeavesBrokenLinesOutAndSaysHowMany) {
     controller.exportLog();
     ASSERT_TRUE(waitUntil([&] { return !controller.message().isEmpty(); }));
     EXPECT_EQ(controller.message(),
-              "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer "
-              "la reconnaissance. 3 lignes illisibles du journal ont été laissées de côté.");
-    EXPECT_EQ(
-        SettingsController::exportedText("a.json", 1),
-        "Corrections exportées dans a.json. Envoyez ce fichier pour améliorer la reconnaissance. 1 ligne "
-        "illisible du journal a été laissée de côté.");
+              "Corrections exportées dans export.json. Envoyez ce fichier à l’équipe qui développe Folvan : "
+              "il sert à améliorer "
+              "la reconnaissance des documents. 3 lignes illisibles du journal ont été laissées de côté.");
+    EXPECT_EQ(SettingsController::exportedText("a.json", 1),
+              "Corrections exportées dans a.json. Envoyez ce fichier à l’équipe qui développe Folvan : il "
+              "sert à améliorer la reconnaissance des documents. 1 ligne "
+              "illisible du journal a été laissée de côté.");
 }
 
 TEST(SettingsController, VersionLine) {
@@ -159,7 +160,7 @@ TEST_F(SettingsScreen, EmptyLogDisablesBothActions) {
 TEST_F(SettingsScreen, SearchableTextIsAChoiceKeptForTheNextLaunch) {
     Preferences::setSearchableText(true);
     openSheet();
-    EXPECT_EQ(text("searchableTextBox"), "Rendre le texte des PDF consultable");
+    EXPECT_EQ(text("searchableTextBox"), "Permettre la recherche dans le texte des PDF créés");
     EXPECT_TRUE(need("searchableTextBox")->property("checked").toBool());
     model().review()->setSearchableText(true);
     click("searchableTextBox");
@@ -189,7 +190,8 @@ TEST_F(SettingsScreen, CountIsReadWhenTheSheetOpensAndExportShowsItsMessage) {
     click("exportButton");
     ASSERT_TRUE(waitUntil([&] { return shown("exportMessage"); }));
     EXPECT_EQ(text("exportMessage"),
-              "Corrections exportées dans export.json. Envoyez ce fichier pour améliorer la reconnaissance.");
+              "Corrections exportées dans export.json. Envoyez ce fichier à l’équipe qui développe Folvan : "
+              "il sert à améliorer la reconnaissance des documents.");
     EXPECT_TRUE(QFile::exists(exportDir.filePath("export.json")));
 
     // A sheet opened again starts without the message.
