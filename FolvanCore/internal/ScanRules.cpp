@@ -31,10 +31,12 @@ const PageState& ScanRules::add(int index, const std::optional<Analysis>& analys
     int rotation = a.rotation;
     double skew = a.skew;
     bool recto = isFront(a);
+    bool showsThrough = false;
     if (a.blank) {
         excluded = true;
     } else if (untitled && (!last || !last->recto) && showThrough()) {
         excluded = true;
+        showsThrough = true;
         rotation = 0;
         skew = 0;
         recto = false;
@@ -45,6 +47,7 @@ const PageState& ScanRules::add(int index, const std::optional<Analysis>& analys
     // The scan marks as blank exactly the pages it excludes: blank ones and show-through versos.
     const bool blank = excluded;
     m_records.emplace_back(index, Naming::numbered(type, m_counts), excluded, blank, rotation, skew, recto);
+    m_records.back().showThrough = showsThrough;
     return m_records.back();
 }
 

@@ -1,5 +1,9 @@
+#include <FolvanCore/Correction.h>
 #include <FolvanCore/DossierError.h>
+#include <FolvanCore/PageRecordLine.h>
 #include <FolvanCore/PageState.h>
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,25 @@ TEST(PageState, EqualityComparesAllFields) {
     EXPECT_EQ(a, b);
     b.skew = 0.01;
     EXPECT_NE(a, b);
+}
+
+// Whether a page was set aside as a show-through verso is shown to the user only: the page record
+// lines and the corrections log read the same with it or without it.
+TEST(PageState, ShowThroughLeavesTheStoredFormatsAsTheyAre) {
+    for (const bool excluded : {true, false}) {
+        SCOPED_TRACE(excluded);
+        PageState blank(4, "", true, true, 0, 0);
+        blank.excluded = excluded;
+        PageState verso = blank;
+        verso.showThrough = true;
+        EXPECT_NE(blank, verso) << "the records still tell them apart";
+        EXPECT_EQ(pageRecordLine("scan.pdf", verso, {{"output", "x.pdf"}}),
+                  pageRecordLine("scan.pdf", blank, {{"output", "x.pdf"}}));
+        Correction fromVerso(verso, "scan.pdf", "1.0", "Titre");
+        Correction fromBlank(blank, "scan.pdf", "1.0", "Titre");
+        fromVerso.date = fromBlank.date;
+        EXPECT_EQ(QJsonDocument(fromVerso.toJson()).toJson(), QJsonDocument(fromBlank.toJson()).toJson());
+    }
 }
 
 TEST(DossierError, MessagesAreTheUsersTexts) {

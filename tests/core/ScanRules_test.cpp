@@ -35,6 +35,13 @@ std::vector<PageState> decide(const Analyses& analyses, const std::set<int>& sho
 
 } // namespace
 
+// A page set aside as the mirrored ink of its other side: excluded, blank, marked show-through.
+static PageState versoPage(int index) {
+    PageState page(index, "", true, true, 0, 0);
+    page.showThrough = true;
+    return page;
+}
+
 // A page the engine could not give: kept, untyped, marked damaged.
 static PageState damagedPage(int index) {
     PageState page(index, "", false, false, 0, 0);
@@ -83,20 +90,23 @@ TEST(ScanRules, CertificateBacksAndVersos) {
         {"front, back, then a show-through verso: excluded",
          {typed("Carte grise"), untitled(), untitled(90, 2)},
          {2},
-         {{0, "Carte grise", false, false, 0, 0, true},
-          {1, "Carte grise", false, false, 0, 0},
-          {2, "", true, true, 0, 0}},
+         {{0, "Carte grise", false, false, 0, 0, true}, {1, "Carte grise", false, false, 0, 0}, versoPage(2)},
          {2}},
         {"untitled first page showing through: excluded with rotation and skew dropped",
          {untitled(270, 3.5), typed("Facture")},
          {0},
-         {{0, "", true, true, 0, 0}, {1, "Facture", false, false, 0, 0}},
+         {versoPage(0), {1, "Facture", false, false, 0, 0}},
          {0}},
         {"a page the engine cannot give is kept untitled and breaks the front-back pair",
          {typed("Carte grise"), std::nullopt, untitled()},
          {},
          {{0, "Carte grise", false, false, 0, 0, true}, damagedPage(1), {2, "", false, false, 0, 0}},
          {2}},
+        {"a blank page is not a show-through verso, even where the test would say so",
+         {untitled(), blankPage},
+         {1},
+         {{0, "", false, false, 0, 0}, {1, "", true, true, 0, 0}},
+         {0}},
         {"a blank page keeps what the analysis says",
          {Analysis{true, 90, 1.0, ""}},
          {0},

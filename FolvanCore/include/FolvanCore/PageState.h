@@ -19,6 +19,9 @@ struct PageState {
     bool detectedExcluded;
     // The page could not be read or drawn whole from the PDF: the scan could not judge it.
     bool damaged = false;
+    // The scan set the page aside as the mirrored ink of the other side, not as an empty page.
+    // Shown to the user only: the stored records and the corrections log do not hold it.
+    bool showThrough = false;
 
     PageState(int index, QString type, bool excluded, bool blank, int rotation, double skew,
               bool recto = false);
