@@ -29,12 +29,16 @@ void throwIfStopped(const std::stop_token& stop) {
 // The plain algorithm: each page reported, analysed and decided before the next one.
 std::vector<PageState> runInOrderScoped(const Steps& steps, const std::function<void(int, int)>& progress) {
     throwIfStopped(steps.stop);
+    // The first page is reported before the engine is prepared, which can take a while.
+    if (steps.count > 0)
+        report(progress, 1, steps.count);
     if (steps.prepare)
         steps.prepare();
     ScanRules rules;
     for (int index = 0; index < steps.count; ++index) {
         throwIfStopped(steps.stop);
-        report(progress, index + 1, steps.count);
+        if (index > 0)
+            report(progress, index + 1, steps.count);
         throwIfStopped(steps.stop);
         std::optional<Analysis> analysis = steps.analyse(index);
         throwIfStopped(steps.stop);
@@ -273,9 +277,10 @@ std::vector<PageState> run(const Steps& steps, const std::function<void(int, int
         return runInOrder(steps, progress);
 
     throwIfStopped(steps.stop);
+    // The first page is reported before the workers prepare the engine, which can take a while.
+    report(progress, 1, steps.count);
     Pool pool(steps, workerCount);
     ScanRules rules;
-    report(progress, 1, steps.count);
     const auto finished = [&](int analysed) {
         if (analysed < steps.count)
             report(progress, analysed + 1, steps.count);

@@ -158,6 +158,24 @@ TEST(ParallelScan, SequentialScanReportsEachPageBeforeAnalysingIt) {
     EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
+// The reading says which page it reads at once, before the engine is prepared (it can take seconds).
+TEST(ParallelScan, FirstPageIsReportedBeforeTheEngineIsPrepared) {
+    for (int threads : {1, 3}) {
+        FakeScan fake(4, 6);
+        ParallelScan::Steps steps = fake.steps();
+        std::atomic<int> reports = 0;
+        std::atomic<int> preparedEarly = 0;
+        steps.prepare = [&] {
+            if (reports == 0)
+                ++preparedEarly;
+        };
+        ParallelScan::run(
+            steps, [&](int, int) { ++reports; }, threads);
+        EXPECT_EQ(preparedEarly, 0) << "threads " << threads;
+        EXPECT_EQ(reports, 6) << "threads " << threads;
+    }
+}
+
 TEST(ParallelScan, PagesAreAnalysedConcurrently) {
     // The first two analyses wait for each other: they only both return when two workers run them at once.
     std::mutex mutex;
