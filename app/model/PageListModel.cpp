@@ -46,8 +46,7 @@ QString stateWord(Kind kind) {
 QString detail(const PageState& page, const QString& fileName) {
     switch (kindOf(page)) {
     case Kind::discarded:
-        return page.blank ? QStringLiteral("Verso probablement blanc")
-                          : QStringLiteral("Écartée manuellement");
+        return page.blank ? ReviewSummary::blankLabel(page) : QStringLiteral("Écartée manuellement");
     case Kind::classified:
         return fileName;
     case Kind::unclassified:

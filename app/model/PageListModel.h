@@ -35,8 +35,8 @@ class PageListModel : public QAbstractListModel {
         KindRole,                         // "discarded" | "classified" | "unclassified"
         StateWordRole,                    // "À écarter" | "Conservée" | "À classer"
         TitleRole,                        // "Page 3  ·  Conservée"
-        DetailRole, // line 2: "Verso probablement blanc" | "Écartée manuellement" | file name | "Choisir un
-                    // document"
+        DetailRole, // line 2: "Verso (transparence)" | "Page blanche" | "Écartée manuellement" | file name |
+                    // "Choisir un document"
         DetailKindRole, // colour of line 2, as KindRole: discarded red, classified green, unclassified amber
         FileNameRole,   // "<common name> - <type>.pdf"
         ThumbnailRole,  // "image://thumbs/<index>/<revision>", "" when the page has no thumbnail

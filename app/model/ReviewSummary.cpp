@@ -89,9 +89,13 @@ QString destination(const PageState& page, const QString& fileName) {
     return fileName;
 }
 
+QString blankLabel(const PageState& page) {
+    return page.showThrough ? QStringLiteral("Verso (transparence)") : QStringLiteral("Page blanche");
+}
+
 QString fixes(const PageState& page) {
     if (page.excluded && page.blank)
-        return QStringLiteral("Page blanche");
+        return blankLabel(page);
     QStringList done;
     if (page.rotation != 0)
         done << QStringLiteral("tournée de %1°").arg(page.rotation);

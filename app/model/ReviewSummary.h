@@ -29,8 +29,11 @@ QString createLabel(int documents);
 QString destination(const PageState& page, const QString& fileName);
 // The document menu's label for the selected page.
 QString menuLabel(const PageState& page);
-// What was corrected on the page as it will be written: "Tournée de 90° · redressée de 2,6°", "Page
-// blanche" for a page the scan set aside; "" when nothing was.
+// Why the scan set a page aside: "Verso (transparence)" for the mirrored ink of the other side,
+// "Page blanche" for an empty page.
+QString blankLabel(const PageState& page);
+// What was corrected on the page as it will be written: "Tournée de 90° · redressée de 2,6°", the
+// blank label for a page the scan set aside; "" when nothing was.
 QString fixes(const PageState& page);
 // The step of a tilt set by hand, in degrees.
 inline constexpr double tiltStep = 0.5;

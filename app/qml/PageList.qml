@@ -151,7 +151,8 @@ ListView {
                 Label {
                     objectName: "pageFixes"
                     Layout.fillWidth: true
-                    visible: text !== ""
+                    // A page set aside by the scan already says why on the line above.
+                    visible: text !== "" && text !== row.detail
                     text: row.fixes
                     font.pixelSize: Theme.caption
                     color: Theme.secondaryText

@@ -291,18 +291,21 @@ TEST_F(AppModelTest, RotateNeedsAnOpenDossier) {
 TEST_F(AppModelTest, PageRowsShowStateTexts) {
     PageState damaged = page(4, "");
     damaged.damaged = true;
-    load({page(0, "", true, true), page(1, "", true, false), page(2, "Kbis"), page(3, ""), damaged});
+    PageState verso = page(5, "", true, true);
+    verso.showThrough = true;
+    load({page(0, "", true, true), page(1, "", true, false), page(2, "Kbis"), page(3, ""), damaged, verso});
     struct Row {
         int row;
         const char* title;
         const char* detail;
         const char* kind;
     };
-    const Row rows[] = {{0, "Page 1  ·  À écarter", "Verso probablement blanc", "discarded"},
+    const Row rows[] = {{0, "Page 1  ·  À écarter", "Page blanche", "discarded"},
                         {1, "Page 2  ·  À écarter", "Écartée manuellement", "discarded"},
                         {2, "Page 3  ·  Conservée", "TRACTEUR 12 - Kbis.pdf", "classified"},
                         {3, "Page 4  ·  À classer", "Choisir un document", "unclassified"},
-                        {4, "Page 5  ·  À classer", "Page endommagée dans le PDF", "unclassified"}};
+                        {4, "Page 5  ·  À classer", "Page endommagée dans le PDF", "unclassified"},
+                        {5, "Page 6  ·  À écarter", "Verso (transparence)", "discarded"}};
     for (const Row& r : rows) {
         const QVariantMap row = model->pageList()->get(r.row);
         SCOPED_TRACE(r.title);
