@@ -28,44 +28,8 @@ Item {
         pageList.incrementCurrentIndex()
     }
     function openDocumentMenu() {
-        if (!documentButton.enabled)
-            return
-        documentMenu.open()
-        documentMenu.currentIndex = documentMenu.markedIndex()
-    }
-    function isCurrentType(name) {
-        return root.hasCurrent && root.appModel.review.sameDocument(root.current.type, name)
-    }
-    // A document name's entry of the document menu: ticked on the current page's document,
-    // it gives the page that document.
-    function documentEntry(object) {
-        const entry = object as MenuRow
-        entry.marked = Qt.binding(() => root.isCurrentType(entry.text))
-        entry.triggered.connect(() => root.appModel.review.setType(entry.text, false))
-        entry.typeAhead = root.typeAhead
-        return entry
-    }
-    // Letters typed in the document menu pick the first name they begin, accents and case aside:
-    // "fa" picks Facture. A pause of a second starts anew.
-    property string typedAhead: ""
-    function folded(text) {
-        return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase()
-    }
-    function typeAhead(letter) {
-        typedAhead += root.folded(letter)
-        typeAheadPause.restart()
-        for (let i = 0; i < documentMenu.count; ++i) {
-            const entry = documentMenu.itemAt(i) as MenuRow
-            if (entry && entry.objectName === "documentMenuItem" && root.folded(entry.text).startsWith(typedAhead)) {
-                documentMenu.currentIndex = i
-                return
-            }
-        }
-    }
-    Timer {
-        id: typeAheadPause
-        interval: 1000
-        onTriggered: root.typedAhead = ""
+        if (documentButton.enabled)
+            documentMenu.openOnCurrent()
     }
     function rename() {
         naming = true
@@ -378,58 +342,13 @@ Item {
                             Accessible.description: ToolTip.text
                             onClicked: root.openDocumentMenu()
 
-                            FittedMenu {
+                            DocumentMenu {
                                 id: documentMenu
                                 objectName: "documentMenu"
                                 y: documentButton.height
-
-                                // The row of the ticked entry, 0 when none.
-                                function markedIndex() {
-                                    for (let i = 0; i < count; ++i) {
-                                        const entry = itemAt(i)
-                                        if (entry && entry.marked)
-                                            return i
-                                    }
-                                    return 0
-                                }
-
-                                // The document types, a separator, the other names already given,
-                                // a separator and the name sheet; the current page's document ticked.
-                                Instantiator {
-                                    model: root.appModel.review.documentTypes
-                                    delegate: MenuRow {
-                                        objectName: "documentMenuItem"
-                                        required property string modelData
-                                        text: modelData
-                                    }
-                                    onObjectAdded: (index, object) => documentMenu.insertItem(index, root.documentEntry(object))
-                                    onObjectRemoved: (index, object) => documentMenu.removeItem(object)
-                                }
-                                MenuSeparator {
-                                    objectName: "ownNamesSeparator"
-                                    visible: root.appModel.review.ownDocumentNames.length > 0
-                                    height: visible ? implicitHeight : 0
-                                }
-                                Instantiator {
-                                    id: ownNames
-                                    model: root.appModel.review.ownDocumentNames
-                                    delegate: MenuRow {
-                                        objectName: "documentMenuItem"
-                                        required property string modelData
-                                        text: modelData
-                                    }
-                                    onObjectAdded: (index, object) => documentMenu.insertItem(
-                                                       root.appModel.review.documentTypes.length + 1 + index,
-                                                       root.documentEntry(object))
-                                    onObjectRemoved: (index, object) => documentMenu.removeItem(object)
-                                }
-                                MenuSeparator {}
-                                MenuRow {
-                                    objectName: "renameItem"
-                                    text: "Autre document…"
-                                    keys: KeyNames.text(root.actions.rename.shortcut)
-                                    onTriggered: root.rename()
-                                }
+                                appModel: root.appModel
+                                actions: root.actions
+                                onRenameAsked: root.rename()
                             }
                         }
                         Button {
@@ -498,7 +417,12 @@ Item {
         target: nameSheetLoader.item as NameSheet
         function onClosed() {
             root.naming = false
-            pageList.forceActiveFocus()
+            // Named from the enlarged view, the user goes back to it.
+            const zoomed = zoomSheetLoader.item as ZoomSheet
+            if (zoomed)
+                zoomed.forceActiveFocus()
+            else
+                pageList.forceActiveFocus()
         }
     }
 
@@ -506,8 +430,8 @@ Item {
         id: zoomSheetLoader
         objectName: "zoomSheetLoader"
         active: root.zoom
-        source: "ZoomSheet.qml"
         onLoaded: (item as ZoomSheet).open()
+        Component.onCompleted: setSource("ZoomSheet.qml", {"appModel": root.appModel, "actions": root.actions})
     }
     Binding {
         target: zoomSheetLoader.item
@@ -535,6 +459,9 @@ Item {
         }
         function onToggleExcluded() {
             root.actions.toggleExcluded.trigger()
+        }
+        function onRenameAsked() {
+            root.rename()
         }
         function onClosed() {
             root.zoom = false

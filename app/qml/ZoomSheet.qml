@@ -6,10 +6,13 @@ import Folvan
 // The enlarged preview of the current page, rendered at 1900 pixels on its long side. It opens
 // fitted to the sheet; Ctrl+wheel, Ctrl++ and Ctrl+- zoom around the pointer or the middle, Ctrl+0
 // fits again; the arrows ask for the previous or next page, which the sheet then shows at the same
-// zoom.
+// zoom. The page's document is chosen there too, from the review's document menu (Ctrl+D).
 Sheet {
     id: sheet
     objectName: "zoomSheet"
+
+    required property AppModel appModel
+    required property ReviewActions actions
 
     // The current page's number and the image provider address of its enlarged rendering
     // ("" when there is no current page).
@@ -34,6 +37,14 @@ Sheet {
     signal turnLeft
     signal turnRight
     signal toggleExcluded
+    // "Autre document…" was chosen in the document menu.
+    signal renameAsked
+
+    readonly property bool canChooseDocument: appModel.review.hasCurrent && !appModel.review.current.excluded
+    function openDocumentMenu() {
+        if (canChooseDocument)
+            documentMenu.openOnCurrent()
+    }
 
     // Zooms by `ratio`, keeping the image point under (x, y) of the viewport where it is.
     function zoomBy(ratio, x, y) {
@@ -106,6 +117,10 @@ Sheet {
             sequence: "Del"
             onActivated: sheet.toggleExcluded()
         }
+        Shortcut {
+            sequence: sheet.actions.documentMenu.shortcut
+            onActivated: sheet.openDocumentMenu()
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -124,6 +139,30 @@ Sheet {
             Item {
                 Layout.fillWidth: true
             }
+            Button {
+                id: documentButton
+                objectName: "zoomDocumentButton"
+                focusPolicy: Qt.TabFocus
+                Layout.maximumWidth: 260
+                enabled: sheet.canChooseDocument
+                text: sheet.appModel.review.hasCurrent ? sheet.appModel.review.current.menuLabel + "  ▾" : ""
+                ToolTip.text: sheet.actions.help("Choisir le document", sheet.actions.documentMenu)
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                Accessible.name: "Document : " + text
+                Accessible.description: ToolTip.text
+                onClicked: sheet.openDocumentMenu()
+
+                DocumentMenu {
+                    id: documentMenu
+                    objectName: "zoomDocumentMenu"
+                    y: documentButton.height
+                    appModel: sheet.appModel
+                    actions: sheet.actions
+                    onRenameAsked: sheet.renameAsked()
+                }
+            }
+            ToolSeparator {}
             HelpButton {
                 objectName: "previousPageButton"
                 text: "‹"

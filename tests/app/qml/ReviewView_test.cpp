@@ -61,7 +61,7 @@ TEST_F(ReviewView, RowsShowStateWordDetailAndColours) {
     };
     const Expected expected[] = {
         {"Page 1  ·  Conservée", vehicle + " - Facture.pdf", Palette::green(), QColor(Qt::transparent)},
-        {"Page 2  ·  À écarter", "Verso probablement blanc", Theme::red(), withAlpha(Theme::red(), 0.08)},
+        {"Page 2  ·  À écarter", "Page blanche", Theme::red(), withAlpha(Theme::red(), 0.08)},
         {"Page 3  ·  À classer", "Choisir un document", Palette::amber(), Palette::amberBack()},
         {"Page 4  ·  À écarter", "Écartée manuellement", Theme::red(), withAlpha(Theme::red(), 0.08)},
     };
@@ -72,6 +72,7 @@ TEST_F(ReviewView, RowsShowStateWordDetailAndColours) {
         EXPECT_EQ(colorBelow(list[i], "pageLine2"), expected[i].line2Color);
         EXPECT_TRUE(sameColor(list[i]->property("color").value<QColor>(), expected[i].background));
     }
+    EXPECT_EQ(textBelow(list[1], "pageFixes"), "<none>") << "the blank label is not said twice";
 
     // The first page has its thumbnail; the others show the grey box.
     QQuickItem* image = ItemFinder::findBelow(list[0], "thumbnail", true);
@@ -349,6 +350,36 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
     key(Qt::Key_Delete);
     EXPECT_TRUE(model().review()->current()->excluded);
     EXPECT_TRUE(shown("zoomTitle"));
+    EXPECT_FALSE(enabled("zoomDocumentButton")) << "a discarded page has no document";
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(shown("renameItem"));
+    key(Qt::Key_Delete);
+
+    // The document is chosen there too, with the review's menu and its type-ahead; the list follows.
+    EXPECT_EQ(text("zoomDocumentButton"), "Facture  ▾");
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    QStringList entries;
+    for (QQuickItem* entry : items("documentMenuItem"))
+        entries << entry->property("text").toString();
+    EXPECT_EQ(entries, model().review()->documentNames());
+    type("ma");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !shown("renameItem"); }));
+    EXPECT_EQ(model().review()->current()->type, "Mandat");
+    EXPECT_EQ(text("zoomDocumentButton"), "Mandat  ▾");
+    EXPECT_EQ(text("documentMenuButton"), "Mandat");
+    // "Autre document…" opens the name sheet over the enlarged page, which stays for the next page.
+    click("zoomDocumentButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("renameItem"); }));
+    click("renameItem");
+    ASSERT_TRUE(waitUntil([&] { return shown("nameField"); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("nameField"); }));
+    EXPECT_TRUE(shown("zoomTitle"));
+    key(Qt::Key_Right);
+    EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 2");
+
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !shown("zoomTitle"); }));
 }
