@@ -14,9 +14,12 @@ ReadingJob::Outcome ReadingJob::operator()() const {
     try {
         auto dossier =
             password.isEmpty() ? std::make_shared<Dossier>(path) : std::make_shared<Dossier>(path, password);
-        Analyzer::checkEngine();
         {
             RepeatedProgress reports(progress, progressRepeat);
+            // The first page shows as soon as the file is open, while the engine loads.
+            if (dossier->count() > 0)
+                reports(1, dossier->count());
+            Analyzer::checkEngine();
             ScannedPages scanned =
                 dossier->scanWithVehicle([&reports](int done, int total) { reports(done, total); }, 0, stop);
             outcome.pages = std::move(scanned.pages);

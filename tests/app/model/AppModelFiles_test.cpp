@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace folvan;
 
@@ -359,16 +361,53 @@ TEST_F(AppModelFilesTest, LockedScanAsksForItsPassword) {
     EXPECT_EQ(model->thumbnails().images().size(), 1) << "the thumbnails are drawn with the password too";
 }
 
+// The first page's line shows as soon as the file is open, before the recognition engine loads (which
+// takes seconds): with an engine that cannot load, the line came before the failure.
+TEST_F(AppModelFilesTest, ReadingReportsTheFirstPageBeforeTheEngineLoads) {
+    const QString path = folvan::testing::writeFile(
+        files.path(), "scan.pdf", folvan::testing::vectorPdf(std::vector<folvan::testing::VectorPage>(3)));
+    QTemporaryDir noModels;
+    const bool wasSet = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(noModels.path() + "/"));
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> reports;
+    ReadingJob::Outcome outcome;
+    // A thread of its own: no engine is loaded on it yet.
+    std::thread reader([&] {
+        outcome = ReadingJob{NativePath{FileLocation::toNative(path)},
+                             [&](int done, int total) {
+                                 const std::lock_guard lock(mutex);
+                                 reports.emplace_back(done, total);
+                             },
+                             {}}();
+    });
+    reader.join();
+    if (wasSet)
+        qputenv("TESSDATA_PREFIX", saved);
+    else
+        qunsetenv("TESSDATA_PREFIX");
+    ASSERT_TRUE(outcome.failure.has_value()) << "the engine loaded from an empty folder";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), std::make_pair(1, 3));
+}
+
 // What was corrected shows on each page; a tilt set by hand moves by half degrees, as one edit that
 // "Annuler" takes back.
 TEST_F(AppModelFilesTest, CorrectionsShowOnThePageAndTheTiltIsSetByHand) {
     PageState tilted = page(1, "Kbis");
     tilted.rotation = 90;
     tilted.skew = -2.63;
-    loadPlain({page(0, "Facture"), tilted, PageState(2, "", true, true, 0, 0), page(3, "Mandat", true)});
-    const QStringList expected{"", "Tournée de 90° · redressée de 2,6°", "Page blanche", ""};
-    for (int row = 0; row < 4; ++row)
+    PageState verso(4, "", true, true, 0, 0);
+    verso.showThrough = true;
+    loadPlain(
+        {page(0, "Facture"), tilted, PageState(2, "", true, true, 0, 0), page(3, "Mandat", true), verso});
+    const QStringList expected{"", "Tournée de 90° · redressée de 2,6°", "Page blanche", "",
+                               "Verso (transparence)"};
+    for (int row = 0; row < 5; ++row)
         EXPECT_EQ(model->pageList()->get(row)["fixes"].toString(), expected[row]) << row;
+    model->review()->setSelection(4);
+    EXPECT_EQ(model->review()->currentPage()->fixes(), "Verso (transparence)") << "the preview says it too";
 
     model->review()->setSelection(0);
     model->review()->tilt(1);
