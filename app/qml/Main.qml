@@ -25,6 +25,9 @@ ApplicationWindow {
         id: review
         appModel: window.appModel
     }
+    FocusRing {
+        focused: window.activeFocusItem
+    }
     // Redo's other key, as on other desktops.
     Shortcut {
         sequence: "Ctrl+Y"

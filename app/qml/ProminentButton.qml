@@ -28,7 +28,5 @@ Button {
         radius: 6
         color: !button.enabled ? Qt.rgba(Folvan.Palette.green.r, Folvan.Palette.green.g, Folvan.Palette.green.b, 0.35)
              : button.down ? Qt.darker(Folvan.Palette.green, 1.2) : Folvan.Palette.green
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.accent
     }
 }

@@ -23,6 +23,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor previewBack READ previewBack CONSTANT)
     Q_PROPERTY(QColor separator READ separator CONSTANT)
+    Q_PROPERTY(QColor focus READ focus CONSTANT)
+    Q_PROPERTY(int focusWidth READ focusWidth CONSTANT)
 
   public:
     using QObject::QObject;
@@ -40,6 +42,10 @@ class Theme : public QObject {
     // The background behind the review screen's preview.
     static QColor previewBack() { return {224, 230, 227}; }
     static QColor separator() { return {0, 0, 0, 31}; }
+    // The ring around the control the keyboard reached, on every screen: drawn just outside the
+    // control, it stands out at least 3:1 from the light screens and from the dark header alike.
+    static QColor focus() { return accent(); }
+    static int focusWidth() { return 3; }
 };
 
 } // namespace folvan

@@ -1,5 +1,6 @@
 #include "app/ScreenFixture.h"
 #include "qml/Palette.h"
+#include "qml/Theme.h"
 #include "support/TestPdf.h"
 
 #include <FolvanCore/Dossier.h>
@@ -7,8 +8,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -16,6 +19,19 @@ using namespace folvan;
 using namespace folvan::testing;
 
 namespace {
+
+// The contrast ratio of two opaque colours, as accessibility guidelines define it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::vector<PageState> twoPages() {
     return {PageState(0, "Facture", false, false, 0, 0), PageState(1, "", true, true, 0, 0)};
@@ -109,6 +125,39 @@ TEST_F(MainWindow, HeaderHasTheInkBackgroundAndTheOutlineIsGreen) {
     EXPECT_EQ(border->property("color").value<QColor>(), Palette::green());
     EXPECT_EQ(border->property("width").toDouble(), 3);
     EXPECT_DOUBLE_EQ(outline->x(), 4);
+}
+
+// Every control the Tab key reaches wears the same ring, just outside it, on the dark header as on
+// the review; its colour stands out from both.
+TEST_F(MainWindow, EveryControlReachedByTheKeyboardShowsTheFocusRing) {
+    for (const QColor& background : {Palette::ink(), Palette::paper(), QColor(Qt::white)})
+        EXPECT_GE(contrast(Theme::focus(), background), 3.0) << background.name().toStdString();
+
+    test::ModelAccess::applyScan(model(), nullptr, twoPages(), {}, "12 DUPONT AB-123-CD");
+    settle();
+    QSet<QString> ringed;
+    for (int step = 0; step < 40; ++step) {
+        key(Qt::Key_Tab);
+        QQuickItem* focused = window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (!focused->property("visualFocus").toBool() || focused->inherits("QQuickMenuItem"))
+            continue;
+        SCOPED_TRACE(focused->objectName().toStdString());
+        QQuickItem* ring = ItemFinder::findBelow(focused, "focusRing", true);
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(ring->parentItem(), focused);
+        QObject* border = ring->property("border").value<QObject*>();
+        EXPECT_EQ(border->property("color").value<QColor>(), Theme::focus());
+        EXPECT_EQ(border->property("width").toInt(), Theme::focusWidth());
+        EXPECT_LT(ring->x(), 0);
+        EXPECT_GT(ring->width(), focused->width());
+        ringed.insert(focused->objectName());
+    }
+    for (const char* name : {"settingsButton", "headerOpenButton", "toggleButton", "documentMenuButton"})
+        EXPECT_TRUE(ringed.contains(QString::fromLatin1(name))) << name;
+
+    click("vehicleField"); // a click gives no ring
+    EXPECT_TRUE(items("focusRing").isEmpty());
 }
 
 TEST_F(MainWindow, ErrorAlertShowsTheMessageAndDismissingClearsIt) {
