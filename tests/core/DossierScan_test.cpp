@@ -197,5 +197,5 @@ TEST_F(DossierScanTest, MissingFrenchModelFailsTheScan) {
     else
         qunsetenv("TESSDATA_PREFIX");
     EXPECT_TRUE(failed);
-    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(reports, 1) << "the first page shows while the engine loads, and no page after it";
 }
