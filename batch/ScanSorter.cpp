@@ -36,8 +36,8 @@ QString systemReason(int error) {
 
 } // namespace
 
-SortedScan sortScan(const QByteArray& nativePath, const QString& out, int threads, Interruption& interruption,
-                    const std::function<void(int done, int total)>& progress) {
+SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int threads,
+                    Interruption& interruption, const std::function<void(int done, int total)>& progress) {
     SortedScan result;
     const QString path = QFile::decodeName(nativePath);
     try {
@@ -46,16 +46,17 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
             throw Refusal{
                 QStringLiteral("Le nom « %1 » tiré du nom du fichier ne peut pas nommer un dossier.")
                     .arg(vehicle)};
-        const QString target = QDir(out).filePath(vehicle);
+        // Named from the working directory, the output folder; shown from the output folder's name.
+        const QString shown = QDir(shownOut).filePath(vehicle);
         struct stat existing {};
-        if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
-            throw Refusal{alreadyThere(target)};
+        if (::lstat(QFile::encodeName(vehicle).constData(), &existing) == 0)
+            throw Refusal{alreadyThere(shown)};
         std::optional<WorkFolder> folder;
         try {
-            folder.emplace(out, interruption);
+            folder.emplace(QStringLiteral("."), interruption);
         } catch (const std::system_error& error) {
             throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
-                              .arg(out, systemReason(error.code().value()))};
+                              .arg(shownOut, systemReason(error.code().value()))};
         }
 
         const Dossier dossier(NativePath{nativePath});
@@ -73,12 +74,12 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
         }
         dossier.generate(states, vehicle, folder->path());
         // The vehicle's folder appears complete, or not at all.
-        const int error = folder->placeAs(target);
+        const int error = folder->placeAs(vehicle);
         if (error == EEXIST)
-            throw Refusal{alreadyThere(target)};
+            throw Refusal{alreadyThere(shown)};
         if (error != 0)
             throw Refusal{QStringLiteral("Impossible de créer le dossier « %1 » : %2.")
-                              .arg(target, systemReason(error))};
+                              .arg(shown, systemReason(error))};
 
         const QString file = QFileInfo(path).fileName();
         for (size_t i = 0; i < scanned.size(); ++i) {
@@ -90,7 +91,7 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
                              .arg(scanned.size())
                              .arg(scanned.size() > 1 ? QStringLiteral("s") : QString())
                              .arg(files.size())
-                             .arg(target);
+                             .arg(shown);
     } catch (const Refusal& refusal) {
         result.message = refusal.message;
     } catch (...) {
