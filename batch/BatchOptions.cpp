@@ -45,7 +45,7 @@ std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QSt
         error = QStringLiteral("chaque option ne peut être donnée qu’une fois.");
         return std::nullopt;
     }
-    options.out = text(parser.value(out));
+    options.out = parser.value(out).toLatin1();
     if (options.out.isEmpty()) {
         error = QStringLiteral("indiquez le dossier de sortie avec --out DOSSIER.");
         return std::nullopt;

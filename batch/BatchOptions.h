@@ -12,7 +12,7 @@ namespace folvan::batch {
 struct BatchOptions {
     bool help = false;
     bool version = false;
-    QString out;             // the folder that receives one folder per scan
+    QByteArray out;          // the folder that receives one folder per scan, as the system names it
     int jobs = 1;            // scans sorted at once
     QList<QByteArray> scans; // in the order given, as the file system names them
 };
