@@ -37,7 +37,8 @@ QString systemReason(int error) {
 } // namespace
 
 SortedScan sortScan(const QByteArray& nativePath, const QString& out, int threads, Interruption& interruption,
-                    const std::function<void(int done, int total)>& progress) {
+                    const std::function<void(int done, int total)>& progress,
+                    const std::function<void()>& placed) {
     SortedScan result;
     const QString path = QFile::decodeName(nativePath);
     try {
@@ -47,16 +48,23 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
                 QStringLiteral("Le nom « %1 » tiré du nom du fichier ne peut pas nommer un dossier.")
                     .arg(vehicle)};
         const QString target = QDir(out).filePath(vehicle);
-        struct stat existing {};
-        if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
-            throw Refusal{alreadyThere(target)};
         std::optional<WorkFolder> folder;
         try {
-            folder.emplace(out, interruption);
+            folder.emplace(out, vehicle, interruption);
         } catch (const std::system_error& error) {
+            if (error.code().value() == EBUSY) {
+                result.claimed = true;
+                throw Refusal{QStringLiteral("Le véhicule « %1 » est déjà en cours de tri par un autre "
+                                             "folvan-batch ; ce scan est laissé de côté.")
+                                  .arg(vehicle)};
+            }
             throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
                               .arg(out, systemReason(error.code().value()))};
         }
+        // Checked once the vehicle is claimed: a run that sorted it before has placed its folder.
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
+            throw Refusal{alreadyThere(target)};
 
         const Dossier dossier(NativePath{nativePath});
         const std::vector<PageState> scanned = dossier.scan(progress, threads);
@@ -73,7 +81,7 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
         }
         dossier.generate(states, vehicle, folder->path());
         // The vehicle's folder appears complete, or not at all.
-        const int error = folder->placeAs(target);
+        const int error = folder->placeAs(target, placed);
         if (error == EEXIST)
             throw Refusal{alreadyThere(target)};
         if (error != 0)

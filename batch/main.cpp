@@ -1,6 +1,7 @@
 // folvan-batch: sorts scans into one folder per vehicle without a window (see folvan-batch.1).
 #include "BatchOptions.h"
 #include "BatchReport.h"
+#include "InboxWatch.h"
 #include "Interruption.h"
 #include "ScanSorter.h"
 #include "WorkFolder.h"
@@ -44,12 +45,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     WorkFolder::removeLeftovers(options->out); // left by a run that was killed
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (!options->watch.isEmpty())
+        return watchInbox(options->watch, options->out, std::chrono::milliseconds(options->settleMs), 0,
+                          interruption, terminal);
 
     const int scans = int(options->scans.size());
     const int jobs = std::min(options->jobs, scans);
     // One scan at a time has every core on its pages; several share the cores between them.
     const int threads = jobs == 1 ? 0 : std::max(1, QThread::idealThreadCount() / jobs);
-    BatchReport report(scans, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    BatchReport report(scans, stdout, stderr, terminal);
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     const auto work = [&] {
