@@ -18,6 +18,7 @@ struct AppModel::Private {
     ScanOpener* opener = nullptr;
     ReviewSession* review = nullptr;
     OutputSession* output = nullptr;
+    Inbox* inbox = nullptr;
     // Last, so that it waits for a running job before the rest goes.
     JobRunner jobs;
 
@@ -32,6 +33,7 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
     d->review = new ReviewSession(*this);
     d->output = new OutputSession(*this);
     d->opener = new ScanOpener(*this);
+    d->inbox = new Inbox(*this);
 }
 
 AppModel::~AppModel() {
@@ -108,6 +110,10 @@ ReviewSession* AppModel::review() const {
 }
 OutputSession* AppModel::output() const {
     return d->output;
+}
+
+Inbox* AppModel::inbox() const {
+    return d->inbox;
 }
 PageListModel* AppModel::pageList() const {
     return d->pageList;

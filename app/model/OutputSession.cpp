@@ -117,6 +117,7 @@ void OutputSession::saveAll() {
                               // The saved files hold every edit made so far.
                               m_unsaved = false;
                               m_root.review()->history()->setClean();
+                              emit setSaved();
                           }
                       });
 }

@@ -49,6 +49,8 @@ class OutputSession : public QObject {
 
   signals:
     void outputsChanged();
+    // The PDFs were saved into a folder.
+    void setSaved();
 
   private:
     friend class AppModel;

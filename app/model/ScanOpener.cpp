@@ -96,7 +96,7 @@ void ScanOpener::read(const QString& location) {
             Qt::QueuedConnection);
     };
     m_root.jobs().run(
-        ReadingJob{file, progress, stop}, [this, path, stop](const ReadingJob::Outcome& outcome) {
+        ReadingJob{file, progress, stop}, [this, file, path, stop](const ReadingJob::Outcome& outcome) {
             if (stop.stop_requested())
                 return; // cancelled: the model went back at once
             if (outcome.failure) {
@@ -104,9 +104,11 @@ void ScanOpener::read(const QString& location) {
                 m_root.setBusy(false);
                 m_root.setStage(static_cast<AppModel::Stage>(m_from));
                 m_root.setError(*outcome.failure);
+                emit readingFailed(file.bytes, *outcome.failure);
                 return;
             }
             apply(outcome.dossier, outcome.pages, outcome.thumbs, Naming::vehicleFromFile(path));
+            emit scanRead(file.bytes);
         });
 }
 
