@@ -1,6 +1,7 @@
 #include "InboxWatch.h"
 
 #include "BatchReport.h"
+#include "Interruption.h"
 #include "ScanSorter.h"
 
 #include <FolvanCore/ExclusiveFile.h>
@@ -59,9 +60,7 @@ QString reasonOf(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Moves a scan that cannot be sorted into "Erreurs" and writes the reason beside it. Returns what
-// the run reports.
-QString putInErrors(const QByteArray& path, const QString& reason) {
+QString movedWithReason(const QByteArray& path, const QString& reason) {
     const PutAsidePlace place = putAside(path, failedFolder);
     if (place.path.isEmpty())
         return QStringLiteral("%1 Il n’a pas pu être rangé dans « %2 » : %3.")
@@ -77,6 +76,14 @@ QString putInErrors(const QByteArray& path, const QString& reason) {
             .arg(reason, moved, failureMessage(std::current_exception()));
     }
     return QStringLiteral("%1 Rangé dans « %2 ».").arg(reason, moved);
+}
+
+// Moves a scan that cannot be sorted into "Erreurs" and writes the reason beside it, both before a
+// signal can end the run. Returns what the run reports.
+QString putInErrors(const QByteArray& path, const QString& reason, Interruption& interruption) {
+    QString line = reason;
+    interruption.unlessStopping([&](std::set<QByteArray>&) { line = movedWithReason(path, reason); });
+    return line;
 }
 
 } // namespace
@@ -112,7 +119,8 @@ int watchInbox(const QString& inbox, const QString& out, std::chrono::millisecon
             const QString name = QFile::decodeName(scan.path);
             if (scan.state == ArrivedScan::State::refused) {
                 report.finished(0, {},
-                                QStringLiteral("« %1 » : %2").arg(name, putInErrors(scan.path, scan.reason)));
+                                QStringLiteral("« %1 » : %2")
+                                    .arg(name, putInErrors(scan.path, scan.reason, interruption)));
                 if (QFileInfo::exists(name))
                     stuck.emplace(scan.path, scan.modified);
                 continue;
@@ -124,7 +132,7 @@ int watchInbox(const QString& inbox, const QString& out, std::chrono::millisecon
                 [&] { sorted = putAside(scan.path, sortedFolder); });
             QString line = result.message;
             if (!result.sorted && !result.claimed)
-                line = putInErrors(scan.path, result.message);
+                line = putInErrors(scan.path, result.message, interruption);
             else if (result.sorted && sorted.path.isEmpty())
                 line += QStringLiteral(" ; le scan n’a pas pu être rangé dans « %1 » : %2.")
                             .arg(sortedFolder, reasonOf(sorted.error));

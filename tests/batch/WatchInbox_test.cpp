@@ -78,9 +78,20 @@ TEST_F(WatchInboxTest, SortsEachScanOnceCompleteAndSetsAsideTheOthers) {
     writeFile(inbox, "7 MARTIN AB-456-CD.pdf", "%PDF-1.7\nnot a pdf\n");
     writeFile(inbox, "3 DURAND EF-789-GH.pdf", imagePdf({images[2]}, dpi));
     writeFile(inbox, "Protégé.pdf", passwordPdf());
-    ASSERT_TRUE(waitFor([&] { return pdfs(inbox).isEmpty(); }, watcher))
-        << pdfs(inbox).join(", ").toStdString();
-    const BatchRun run = stop();
+    // Until each scan's line is written, as a user follows the run.
+    QByteArray err;
+    watcher.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            watcher.waitForReadyRead(20);
+            err += watcher.readAllStandardError();
+            return err.count('\n') == 4;
+        },
+        watcher))
+        << err.toStdString();
+    BatchRun run = stop();
+    run.err.prepend(QString::fromUtf8(err));
+    EXPECT_TRUE(pdfs(inbox).isEmpty());
 
     EXPECT_EQ(run.status, -1) << "runs until stopped";
     EXPECT_EQ(entries(inbox), (QStringList{"Erreurs", "Triés"}));
