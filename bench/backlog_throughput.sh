@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/scans"
 for i in $(seq 1 "$SCANS"); do
-    "$BUILD/bench/make_scan" --dpi "$DPI" "$PAGES" "$work/scans/$i DUPONT AB-$((100 + i))-CD.pdf" >/dev/null
+    "$BUILD/bench/make_scan" --dpi "$DPI" "$PAGES" "$work/scans/$i DUPONT AB-$((100 + i))-CD.pdf" >/dev/null 2>&1
 done
 find "$work/scans" -name '*.pdf' | sort > "$work/list"
 
