@@ -113,6 +113,7 @@ Item {
                     Accessible.name: row.name + ", " + (row.reason !== "" ? row.reason : row.pagesText) + ", " + row.dateText
                     onClicked: {
                         row.ListView.view.currentIndex = row.index
+                        row.ListView.view.forceActiveFocus()
                         root.inbox.open(row.index)
                     }
 
