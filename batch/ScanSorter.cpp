@@ -37,7 +37,8 @@ QString systemReason(int error) {
 } // namespace
 
 SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int threads,
-                    Interruption& interruption, const std::function<void(int done, int total)>& progress) {
+                    Interruption& interruption, const std::function<void(int done, int total)>& progress,
+                    const std::function<void()>& placed) {
     SortedScan result;
     const QString path = QFile::decodeName(nativePath);
     try {
@@ -53,16 +54,24 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
                 throw Refusal{alreadyThere(shown)};
             return shown;
         };
-        const bool namedByFile = !Naming::plateOfFile(path).isEmpty();
-        if (namedByFile)
-            checkedTarget(Naming::trimmed(Naming::vehicleFromFile(path)));
+        // The scan is claimed under the name its file gives, the only one known before it is read.
+        const QString claim = Naming::trimmed(Naming::vehicleFromFile(path));
         std::optional<WorkFolder> folder;
         try {
-            folder.emplace(QStringLiteral("."), interruption);
+            folder.emplace(QStringLiteral("."), claim, interruption);
         } catch (const std::system_error& error) {
+            if (error.code().value() == EBUSY) {
+                result.claimed = true;
+                throw Refusal{QStringLiteral("Le véhicule « %1 » est déjà en cours de tri par un autre "
+                                             "folvan-batch ; ce scan est laissé de côté.")
+                                  .arg(claim)};
+            }
             throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
                               .arg(shownOut, systemReason(error.code().value()))};
         }
+        // Checked once the vehicle is claimed: a run that sorted it before has placed its folder.
+        if (!Naming::plateOfFile(path).isEmpty())
+            checkedTarget(claim);
 
         const Dossier dossier(NativePath{nativePath});
         const ScannedPages read = dossier.scanWithVehicle(progress, threads);
@@ -79,7 +88,7 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
         }
         dossier.generate(states, vehicle, folder->path());
         // The vehicle's folder appears complete, or not at all.
-        const int error = folder->placeAs(vehicle);
+        const int error = folder->placeAs(vehicle, placed);
         if (error == EEXIST)
             throw Refusal{alreadyThere(shown)};
         if (error != 0)

@@ -1,6 +1,7 @@
 // folvan-batch: sorts scans into one folder per vehicle without a window (see folvan-batch.1).
 #include "BatchOptions.h"
 #include "BatchReport.h"
+#include "InboxWatch.h"
 #include "Interruption.h"
 #include "ScanSorter.h"
 #include "WorkFolder.h"
@@ -8,6 +9,7 @@
 #include <FolvanCore/RecognitionEngines.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path absolute = std::filesystem::absolute(scan.toStdString(), failure);
         paths.append(failure ? scan : QByteArray::fromStdString(absolute.string()));
     }
+    // The watched folder too, named from where the command was given.
+    const QString watch = options->watch.isEmpty() ? QString() : QFileInfo(options->watch).absoluteFilePath();
     std::filesystem::create_directories(options->out.toStdString(), failure);
     if (failure || ::chdir(options->out.constData()) != 0) {
         std::fprintf(stderr, "folvan-batch : impossible de créer le dossier « %s ».\n",
@@ -55,12 +59,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     WorkFolder::removeLeftovers(QStringLiteral(".")); // left by a run that was killed
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (!watch.isEmpty())
+        return watchInbox(watch, shownOut, std::chrono::milliseconds(options->settleMs), 0, interruption,
+                          terminal);
 
     const int scans = int(options->scans.size());
     const int jobs = std::min(options->jobs, scans);
     // One scan at a time has every core on its pages; several share the cores between them.
     const int threads = jobs == 1 ? 0 : std::max(1, QThread::idealThreadCount() / jobs);
-    BatchReport report(scans, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    BatchReport report(scans, stdout, stderr, terminal);
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     const auto work = [&] {

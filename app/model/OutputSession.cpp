@@ -200,6 +200,7 @@ void OutputSession::copy(SetSaving::Plan plan, SetSaving::Choice choice, const Q
                           ReviewHistory* history = m_root.review()->history();
                           if (history->revision() == m_outputsRevision)
                               history->setClean();
+                          emit setSaved();
                       });
 }
 

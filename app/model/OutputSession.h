@@ -81,6 +81,8 @@ class OutputSession : public QObject {
     void saveQuestionChanged();
     // The user chose to quit over unsaved work: the window closes.
     void quitConfirmed();
+    // The PDFs were saved into a folder.
+    void setSaved();
 
   private:
     friend class AppModel;

@@ -1,4 +1,5 @@
 // folvan-batch run as a user runs it: a process over generated scans.
+#include "BatchProcess.h"
 #include "support/PrintQt.h"
 #include "support/SampleScan.h"
 #include "support/ScanGenerator.h"
@@ -22,44 +23,6 @@
 using namespace folvan::testing;
 
 namespace {
-
-struct BatchRun {
-    int status = -1;
-    QList<QJsonObject> pages; // standard output, one object per line
-    QString out;
-    QString err;
-};
-
-BatchRun finish(QProcess& process) {
-    process.waitForFinished(600000);
-    BatchRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    const QByteArray out = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(out);
-    for (const QByteArray& line : out.split('\n')) {
-        if (line.startsWith('{'))
-            run.pages.append(QJsonDocument::fromJson(line).object());
-    }
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-BatchRun batch(const QStringList& arguments, const QString& standardOutput = {}) {
-    QProcess process;
-    if (!standardOutput.isEmpty())
-        process.setStandardOutputFile(standardOutput);
-    process.start(QStringLiteral(FOLVAN_BATCH), arguments);
-    return finish(process);
-}
-
-// Every entry of a folder, hidden ones included.
-QStringList allEntries(const QString& path) {
-    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QStringList entries(const QString& path) {
-    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A page of body text whose heading names no document.
 QImage untitledPage(double dpi) {
