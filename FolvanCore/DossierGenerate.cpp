@@ -27,7 +27,9 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
         throw Stopped();
     };
     for (const PlannedOutput& output : plan) {
-        const QString target = QDir(folder).absoluteFilePath(output.fileName);
+        // Under the folder as given: a relative one stays relative, so a working directory whose
+        // name is not text is never decoded.
+        const QString target = QDir(folder).filePath(output.fileName);
         std::vector<ExportItem> items;
         for (const PageState& state : output.pages) {
             stopHere();

@@ -3,10 +3,13 @@
 #include "FolvanCore/ExclusiveRename.h"
 #include "FolvanCore/FileWriteError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -33,20 +36,33 @@ QString reasonFor(int error) {
     }
 }
 
-// A hidden name beside `target`, short enough for any file name's length.
+// The temporary files' names: hidden, short enough for any file name's length.
+constexpr char temporaryPrefix[] = ".folvan-";
+constexpr char temporarySuffix[] = ".part";
+
+// A new temporary name beside `target`.
 QByteArray temporaryBeside(const QByteArray& target) {
     const qsizetype slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + ".folvan-" +
-           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".part";
+    return target.left(slash + 1) + temporaryPrefix +
+           QByteArray::number(QRandomGenerator::global()->generate64(), 36) + temporarySuffix;
+}
+
+// Whether a file name is one that temporaryBeside() gives.
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^%1[0-9a-z]{1,13}%2$")
+            .arg(QRegularExpression::escape(QLatin1String(temporaryPrefix)),
+                 QRegularExpression::escape(QLatin1String(temporarySuffix))));
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
 
-ExclusiveFile::ExclusiveFile(QString path) : m_path(std::move(path)) {
+ExclusiveFile::ExclusiveFile(QString path, Placing placing) : m_path(std::move(path)), m_placing(placing) {
     const QByteArray target = QFile::encodeName(m_path);
     // A name already taken is told before any work; the rename at commit() is what guarantees it.
     struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0)
+    if (m_placing == Placing::exclusive && ::lstat(target.constData(), &existing) == 0)
         throw FileWriteError(FileWriteError::Code::fileExists, m_path);
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
         m_temporary = temporaryBeside(target);
@@ -54,6 +70,9 @@ ExclusiveFile::ExclusiveFile(QString path) : m_path(std::move(path)) {
         if (m_fd < 0 && errno != EEXIST && errno != EINTR)
             break;
     }
+    // Held until the file is in place (or gone); a new file, so nothing else holds it.
+    if (m_fd >= 0)
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();
@@ -83,16 +102,41 @@ void ExclusiveFile::write(const char* data, qint64 size) {
 void ExclusiveFile::commit() {
     if (::fsync(m_fd) != 0)
         fail(errno);
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0 && errno != EINTR)
-        fail(errno);
-    const int error = renameExclusive(m_temporary, QFile::encodeName(m_path));
+    // Renamed while still open and locked: the temporary file is never unlocked under its own name.
+    const QByteArray target = QFile::encodeName(m_path);
+    const int error = m_placing == Placing::replacing
+                          ? (::rename(m_temporary.constData(), target.constData()) == 0 ? 0 : errno)
+                          : renameExclusive(m_temporary, target);
     if (error == EEXIST)
         throw FileWriteError(FileWriteError::Code::fileExists, m_path);
     if (error != 0)
         fail(error);
     m_committed = true;
-    syncParentFolder(QFile::encodeName(m_path)); // the new name survives a power cut
+    ::close(std::exchange(m_fd, -1)); // synced above: nothing of the file is left to fail
+    syncParentFolder(target);         // the new name survives a power cut
+}
+
+int ExclusiveFile::removeStale(const QString& folder, const QDateTime& before) {
+    const QDir dir(folder);
+    const qint64 cutoff = before.toMSecsSinceEpoch();
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat file {};
+        const bool stale = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+                           (qint64(file.st_mtime) + 1) * 1000 <= cutoff && // whole seconds, rounded up
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // Removed while locked, so no writer can take it up meanwhile.
+        if (stale && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 void ExclusiveFile::fail(int error) {

@@ -28,6 +28,12 @@ Shell::Shell(PlatformServices& platform, UpdateNotice& updates, const QString& l
     // The settings turn the searchable text on or off for the review under way.
     connect(&m_settings, &SettingsController::searchableTextChanged, m_model.review(),
             &ReviewSession::setSearchableText);
+    // The inbox watches the scanner's folder of the settings.
+    Inbox* inbox = m_model.inbox();
+    inbox->setFolder(m_settings.scanFolder());
+    inbox->setMoveSorted(m_settings.moveSorted());
+    connect(&m_settings, &SettingsController::scanFolderChanged, inbox, &Inbox::setFolder);
+    connect(&m_settings, &SettingsController::moveSortedChanged, inbox, &Inbox::setMoveSorted);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     addImageProviders(*m_engine, m_model);
 }

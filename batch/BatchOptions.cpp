@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
+#include <algorithm>
 
 namespace folvan::batch {
 
@@ -21,11 +22,13 @@ std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QSt
     const QCommandLineOption jobs(QStringList{QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
                                   QStringLiteral("N"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, version, out, jobs});
+    const QCommandLineOption watch(QStringLiteral("watch"), QString(), QStringLiteral("DOSSIER"));
+    const QCommandLineOption settle(QStringLiteral("settle"), QString(), QStringLiteral("SECONDES"));
+    parser.addOptions({help, version, out, jobs, watch, settle});
     if (!parser.parse(latin1)) {
         const QStringList unknown = parser.unknownOptionNames();
         error = unknown.isEmpty()
-                    ? QStringLiteral("une valeur manque après --out ou --jobs.")
+                    ? QStringLiteral("une valeur manque après --out, --jobs, --watch ou --settle.")
                     : QStringLiteral("option inconnue : %1")
                           .arg((unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
                                text(unknown.first()));
@@ -41,11 +44,12 @@ std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QSt
         options.version = true;
         return options;
     }
-    if (parser.values(out).size() > 1 || parser.values(jobs).size() > 1) {
+    if (parser.values(out).size() > 1 || parser.values(jobs).size() > 1 || parser.values(watch).size() > 1 ||
+        parser.values(settle).size() > 1) {
         error = QStringLiteral("chaque option ne peut être donnée qu’une fois.");
         return std::nullopt;
     }
-    options.out = text(parser.value(out));
+    options.out = parser.value(out).toLatin1();
     if (options.out.isEmpty()) {
         error = QStringLiteral("indiquez le dossier de sortie avec --out DOSSIER.");
         return std::nullopt;
@@ -61,7 +65,24 @@ std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QSt
     }
     for (const QString& scan : parser.positionalArguments())
         options.scans.append(scan.toLatin1());
-    if (options.scans.isEmpty()) {
+    options.watch = text(parser.value(watch));
+    if (parser.isSet(watch) && (options.watch.isEmpty() || !options.scans.isEmpty())) {
+        error =
+            QStringLiteral("avec --watch, ne donnez aucun scan : ceux du dossier sont triés à leur arrivée.");
+        return std::nullopt;
+    }
+    if (parser.isSet(settle)) {
+        bool ok = false;
+        const double seconds = parser.value(settle).toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > 3600 || !parser.isSet(watch)) {
+            error =
+                QStringLiteral("--settle attend, avec --watch, un nombre de secondes positif, pas « %1 ».")
+                    .arg(text(parser.value(settle)));
+            return std::nullopt;
+        }
+        options.settleMs = std::max(1, int(seconds * 1000));
+    }
+    if (options.scans.isEmpty() && options.watch.isEmpty()) {
         error = QStringLiteral("indiquez au moins un scan PDF à trier.");
         return std::nullopt;
     }
@@ -71,6 +92,7 @@ std::optional<BatchOptions> parseOptions(const QList<QByteArray>& arguments, QSt
 QString helpText() {
     return QStringLiteral(
         "Utilisation : folvan-batch --out DOSSIER [--jobs N] SCAN.pdf...\n"
+        "              folvan-batch --out DOSSIER --watch ARRIVÉE [--settle SECONDES]\n"
         "\n"
         "Trie des scans de véhicules sans ouvrir de fenêtre. Pour chaque scan, crée dans DOSSIER\n"
         "un dossier nommé d’après le véhicule (le nom commun proposé d’après le nom du fichier)\n"
@@ -82,6 +104,14 @@ QString helpText() {
         "  -o, --out DOSSIER  dossier où créer un dossier par scan (créé s’il n’existe pas)\n"
         "  -j, --jobs N       nombre de scans triés en même temps (par défaut 1 : un scan à la\n"
         "                     fois, avec tous les cœurs sur ses pages)\n"
+        "      --watch ARRIVÉE\n"
+        "                     surveille le dossier où le scanner dépose ses PDF : trie chaque\n"
+        "                     nouveau scan dès qu’il est complet, puis le range dans « ARRIVÉE/Triés »,\n"
+        "                     ou dans « ARRIVÉE/Erreurs » avec un fichier .txt qui dit pourquoi ;\n"
+        "                     tourne jusqu’à ce qu’on l’arrête (Ctrl+C, SIGTERM)\n"
+        "      --settle SECONDES\n"
+        "                     avec --watch : durée pendant laquelle la taille d’un scan doit rester\n"
+        "                     la même avant qu’il soit lu (par défaut 5)\n"
         "  -h, --help         affiche cette aide\n"
         "      --version      affiche la version de folvan-batch\n"
         "\n"

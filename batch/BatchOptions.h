@@ -12,9 +12,11 @@ namespace folvan::batch {
 struct BatchOptions {
     bool help = false;
     bool version = false;
-    QString out;             // the folder that receives one folder per scan
+    QByteArray out;          // the folder that receives one folder per scan, as the system names it
     int jobs = 1;            // scans sorted at once
     QList<QByteArray> scans; // in the order given, as the file system names them
+    QString watch;           // the folder watched for new scans, instead of a list of scans
+    int settleMs = 5000;     // how long a watched scan's size stays the same before it is read
 };
 
 // The options of the command line's arguments (bytes, as the system gives them: a file name need not

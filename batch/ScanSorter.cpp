@@ -36,38 +36,49 @@ QString systemReason(int error) {
 
 } // namespace
 
-SortedScan sortScan(const QByteArray& nativePath, const QString& out, int threads, Interruption& interruption,
-                    const std::function<void(int done, int total)>& progress) {
+SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int threads,
+                    Interruption& interruption, const std::function<void(int done, int total)>& progress,
+                    const std::function<void()>& placed) {
     SortedScan result;
     const QString path = QFile::decodeName(nativePath);
     try {
-        // A name the file gives is checked before the scan; one read from the pages, after it.
+        // A name the file gives is checked before the scan; one read from the pages, after it. The
+        // vehicle's folder is named from the working directory, the output folder, and shown from the
+        // output folder's name.
         const auto checkedTarget = [&](const QString& vehicle) {
             if (!Naming::valid(vehicle))
                 throw Refusal{QStringLiteral("Le nom « %1 » ne peut pas nommer un dossier.").arg(vehicle)};
-            const QString target = QDir(out).filePath(vehicle);
+            const QString shown = QDir(shownOut).filePath(vehicle);
             struct stat existing {};
-            if (::lstat(QFile::encodeName(target).constData(), &existing) == 0)
-                throw Refusal{alreadyThere(target)};
-            return target;
+            if (::lstat(QFile::encodeName(vehicle).constData(), &existing) == 0)
+                throw Refusal{alreadyThere(shown)};
+            return shown;
         };
-        const bool namedByFile = !Naming::plateOfFile(path).isEmpty();
-        if (namedByFile)
-            checkedTarget(Naming::trimmed(Naming::vehicleFromFile(path)));
+        // The scan is claimed under the name its file gives, the only one known before it is read.
+        const QString claim = Naming::trimmed(Naming::vehicleFromFile(path));
         std::optional<WorkFolder> folder;
         try {
-            folder.emplace(out, interruption);
+            folder.emplace(QStringLiteral("."), claim, interruption);
         } catch (const std::system_error& error) {
+            if (error.code().value() == EBUSY) {
+                result.claimed = true;
+                throw Refusal{QStringLiteral("Le véhicule « %1 » est déjà en cours de tri par un autre "
+                                             "folvan-batch ; ce scan est laissé de côté.")
+                                  .arg(claim)};
+            }
             throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
-                              .arg(out, systemReason(error.code().value()))};
+                              .arg(shownOut, systemReason(error.code().value()))};
         }
+        // Checked once the vehicle is claimed: a run that sorted it before has placed its folder.
+        if (!Naming::plateOfFile(path).isEmpty())
+            checkedTarget(claim);
 
         const Dossier dossier(NativePath{nativePath});
         const ScannedPages read = dossier.scanWithVehicle(progress, threads);
         const std::vector<PageState>& scanned = read.pages;
         const Naming::VehicleProposal proposal = Naming::proposedVehicle(path, read.vehicle);
         const QString vehicle = Naming::trimmed(proposal.name);
-        const QString target = checkedTarget(vehicle);
+        const QString shown = checkedTarget(vehicle);
         const std::vector<PageState> states = withUnsortedApart(scanned);
         const std::vector<QString> outputs = pageOutputs(states, vehicle);
         QStringList files;
@@ -77,12 +88,12 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
         }
         dossier.generate(states, vehicle, folder->path());
         // The vehicle's folder appears complete, or not at all.
-        const int error = folder->placeAs(target);
+        const int error = folder->placeAs(vehicle, placed);
         if (error == EEXIST)
-            throw Refusal{alreadyThere(target)};
+            throw Refusal{alreadyThere(shown)};
         if (error != 0)
             throw Refusal{QStringLiteral("Impossible de créer le dossier « %1 » : %2.")
-                              .arg(target, systemReason(error))};
+                              .arg(shown, systemReason(error))};
 
         const QString file = QFileInfo(path).fileName();
         for (size_t i = 0; i < scanned.size(); ++i) {
@@ -94,7 +105,7 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& out, int thread
                              .arg(scanned.size())
                              .arg(scanned.size() > 1 ? QStringLiteral("s") : QString())
                              .arg(files.size())
-                             .arg(target);
+                             .arg(shown);
         if (proposal.fromPages)
             result.message += QStringLiteral(" (nom lu dans les pages : à vérifier)");
         if (!proposal.readPlate.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <FolvanCore/ExclusiveRename.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -43,20 +44,37 @@ bool stillThere(int fd, const QByteArray& path) {
 
 } // namespace
 
-WorkFolder::WorkFolder(const QString& out, Interruption& interruption) : m_interruption(interruption) {
-    const QByteArray pattern = QFile::encodeName(out) + '/' + prefix + "XXXXXX";
+WorkFolder::WorkFolder(const QString& out, const QString& name, Interruption& interruption)
+    : m_interruption(interruption) {
+    // Named after the vehicle, so that two runs never sort the same vehicle at once: the second finds
+    // the folder there and locked.
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray path = QFile::encodeName(out) + '/' + prefix + hash;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        QByteArray path = pattern;
         int error = 0;
         // Created and known at once: a signal never misses a folder that exists.
         const bool running = m_interruption.unlessStopping([&](std::set<QByteArray>& folders) {
-            if (!::mkdtemp(path.data()))
+            if (::mkdir(path.constData(), 0700) != 0)
                 error = errno;
             else
                 folders.insert(path);
         });
         if (!running)
             throw std::system_error(EINTR, std::generic_category());
+        if (error == EEXIST) {
+            const int held = lockFolder(path);
+            if (held < 0) {
+                if (::access(path.constData(), F_OK) == 0)
+                    throw std::system_error(EBUSY, std::generic_category());
+                continue; // removed meanwhile
+            }
+            // A leftover of a killed run, or a folder just made by a run that has not locked it yet:
+            // removed either way, and that run finds it gone once it holds its lock.
+            removeAll(path);
+            ::close(held);
+            continue;
+        }
         if (error != 0)
             throw std::system_error(error, std::generic_category());
         m_path = path;
@@ -88,7 +106,7 @@ QString WorkFolder::path() const {
     return QFile::decodeName(m_path);
 }
 
-int WorkFolder::placeAs(const QString& target) {
+int WorkFolder::placeAs(const QString& target, const std::function<void()>& placed) {
     const QByteArray name = QFile::encodeName(target);
     int error = EINTR;
     m_interruption.unlessStopping([&](std::set<QByteArray>& folders) {
@@ -96,10 +114,11 @@ int WorkFolder::placeAs(const QString& target) {
         if (error == 0) {
             folders.erase(m_path);
             m_placed = true;
+            syncParentFolder(name);
+            if (placed)
+                placed();
         }
     });
-    if (m_placed)
-        syncParentFolder(name);
     return error;
 }
 

@@ -18,7 +18,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev time
   fonts-dejavu-core fonts-liberation fonts-ocr-b
   xvfb xauth x11-utils imagemagick poppler-utils openssl
-  ccache lintian desktop-file-utils appstream
+  ccache lintian desktop-file-utils appstream parallel
 )
 
 missing=()

@@ -325,7 +325,8 @@ std::shared_ptr<const PdfDocument> PdfDocument::open(const QByteArray& path, con
                                                   : DossierError::Code::wrongPassword);
         const int count = lease.count();
         // A file that needed repair is only accepted when nothing is lost: it has pages and each is whole.
-        if (call(ctx, [&] { return pdf_was_repaired(ctx, doc); })) {
+        document->m_repaired = call(ctx, [&] { return pdf_was_repaired(ctx, doc); });
+        if (document->m_repaired) {
             if (count <= 0)
                 throw DossierError(DossierError::Code::unreadable);
             for (int number = 0; number < count; ++number) {

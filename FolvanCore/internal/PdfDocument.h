@@ -66,6 +66,9 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     ~PdfDocument();
 
     int count() const { return m_count; }
+    // Whether MuPDF had to rebuild the file's cross-reference table to open it: a damaged file, or one
+    // still being written.
+    bool repaired() const { return m_repaired; }
     // The page's box and rotation (number from 0), or nothing when the page cannot be read.
     std::optional<PageBox> pageBox(int number) const;
     // A view of the document for the calling thread; throws mupdf::Error when none can be made.
@@ -81,6 +84,7 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     qint64 m_size;
     QByteArray m_password;
     int m_count = 0;
+    bool m_repaired = false;
     mutable mupdf::Watchdog m_watchdog; // stopped after the views, which its budgets may watch
     mupdf::SharedContext m_context;
     mutable std::mutex m_mutex;

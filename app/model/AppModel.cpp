@@ -19,6 +19,7 @@ struct AppModel::Private {
     ScanOpener* opener = nullptr;
     ReviewSession* review = nullptr;
     OutputSession* output = nullptr;
+    Inbox* inbox = nullptr;
     // Last, so that it waits for a running job before the rest goes.
     JobRunner jobs;
 
@@ -34,6 +35,7 @@ AppModel::AppModel(PlatformServices* platform, QObject* parent)
     d->review = new ReviewSession(*this);
     d->output = new OutputSession(*this);
     d->opener = new ScanOpener(*this);
+    d->inbox = new Inbox(*this);
 }
 
 AppModel::~AppModel() {
@@ -129,6 +131,10 @@ ReviewSession* AppModel::review() const {
 }
 OutputSession* AppModel::output() const {
     return d->output;
+}
+
+Inbox* AppModel::inbox() const {
+    return d->inbox;
 }
 PageListModel* AppModel::pageList() const {
     return d->pageList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Inbox.h"
 #include "model/OutputListModel.h"
 #include "model/OutputSession.h"
 #include "model/PageListModel.h"
@@ -23,7 +24,8 @@ class ThumbnailCache;
 
 // The root of the screens: what the whole window shows (the stage, `busy`, the status line, the alert
 // and the common name), and the rooms that hold the rest, each with its own actions: `opener` reads a
-// scan, `review` edits its pages, `output` writes and saves the PDFs. Lives on the main thread; the
+// scan, `review` edits its pages, `output` writes and saves the PDFs, `inbox` lists the scans waiting in
+// the scanner's folder. Lives on the main thread; the
 // long jobs (reading, title, generation, saving) run one at a time on a worker on copies and apply
 // their outcome on the main thread in one step. While one runs, `busy` is true and requests that
 // would start another are dropped.
@@ -50,6 +52,7 @@ class AppModel : public QObject {
     Q_PROPERTY(folvan::ScanOpener* opener READ opener CONSTANT)
     Q_PROPERTY(folvan::ReviewSession* review READ review CONSTANT)
     Q_PROPERTY(folvan::OutputSession* output READ output CONSTANT)
+    Q_PROPERTY(folvan::Inbox* inbox READ inbox CONSTANT)
 
   public:
     enum class Stage { Home, Reading, Review, Result };
@@ -75,6 +78,7 @@ class AppModel : public QObject {
     ScanOpener* opener() const;
     ReviewSession* review() const;
     OutputSession* output() const;
+    Inbox* inbox() const;
     // The pages of the scan under review, with their edits and the common name.
     PageListModel* pageList() const;
     OutputListModel* outputList() const;

@@ -1,6 +1,5 @@
 #include "model/ExclusiveCopy.h"
 
-#include <FolvanCore/ExclusiveFile.h>
 #include <FolvanCore/FileWriteError.h>
 
 #include <QFile>
@@ -11,13 +10,13 @@ namespace {
 constexpr qint64 chunkSize = 1 << 20;
 }
 
-void copyExclusive(const QString& source, const QString& target) {
+void copyExclusive(const QString& source, const QString& target, ExclusiveFile::Placing placing) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         throw FileWriteError(FileWriteError::Code::unknown, target,
                              QStringLiteral("le fichier d’origine est introuvable ou illisible"));
     }
-    ExclusiveFile out(target);
+    ExclusiveFile out(target, placing);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(chunkSize);
         if (chunk.isEmpty()) {

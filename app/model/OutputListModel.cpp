@@ -1,5 +1,7 @@
 #include "model/OutputListModel.h"
 
+#include "model/RowValues.h"
+
 #include <FolvanCore/Plural.h>
 
 #include <QFileInfo>
@@ -44,13 +46,7 @@ QHash<int, QByteArray> OutputListModel::roleNames() const {
 }
 
 QVariantMap OutputListModel::get(int row) const {
-    QVariantMap result;
-    if (row < 0 || row >= rowCount())
-        return result;
-    const QHash<int, QByteArray> names = roleNames();
-    for (auto it = names.begin(); it != names.end(); ++it)
-        result.insert(QString::fromUtf8(it.value()), data(index(row), it.key()));
-    return result;
+    return rowValues(*this, row);
 }
 
 QString OutputListModel::readyText() const {

@@ -7,8 +7,18 @@ namespace folvan::Preferences {
 
 namespace {
 const auto searchableTextKey = QStringLiteral("pdf/searchableText");
+const auto scanFolderKey = QStringLiteral("inbox/folder");
+const auto moveSortedKey = QStringLiteral("inbox/moveSorted");
 // Where settings went while the application set no organization name.
 const auto oldOrganization = QStringLiteral("Unknown Organization");
+
+// Writes one value; false when the settings file could not be written.
+bool store(const QString& key, const QVariant& value) {
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
 } // namespace
 
 bool searchableText() {
@@ -16,10 +26,23 @@ bool searchableText() {
 }
 
 bool setSearchableText(bool on) {
-    QSettings settings;
-    settings.setValue(searchableTextKey, on);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return store(searchableTextKey, on);
+}
+
+QString scanFolder() {
+    return QSettings().value(scanFolderKey).toString();
+}
+
+bool setScanFolder(const QString& folder) {
+    return store(scanFolderKey, folder);
+}
+
+bool moveSortedScans() {
+    return QSettings().value(moveSortedKey, true).toBool();
+}
+
+bool setMoveSortedScans(bool on) {
+    return store(moveSortedKey, on);
 }
 
 void moveOldSettings() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace folvan {
 
 // The user's choices kept from one launch to the next (the desktop's settings store).
@@ -10,6 +12,13 @@ namespace Preferences {
 bool searchableText();
 // False when the choice could not be written to the settings file.
 bool setSearchableText(bool on);
+
+// "Dossier de numérisation": the folder the scanner writes into, watched as an inbox; "" when none.
+QString scanFolder();
+bool setScanFolder(const QString& folder);
+// Whether a scan whose set was saved moves into the scanner folder's "Triés". On by default.
+bool moveSortedScans();
+bool setMoveSortedScans(bool on);
 
 // Moves the settings kept by earlier versions (under no organization name) to their place under
 // "Folvan", once: nothing happens when the new place already holds settings or the old one none.

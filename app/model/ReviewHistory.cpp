@@ -13,7 +13,11 @@ QString quoted(const QString& verb, const QString& text) {
 } // namespace
 
 ReviewHistory::ReviewHistory(ReviewTarget& target, QObject* parent) : QObject(parent), m_target(target) {
-    connect(&m_stack, &QUndoStack::indexChanged, this, &ReviewHistory::refresh);
+    connect(&m_stack, &QUndoStack::indexChanged, this, [this] {
+        ++m_revision;
+        refresh();
+        emit edited();
+    });
     connect(&m_stack, &QUndoStack::undoTextChanged, this, &ReviewHistory::refresh);
     connect(&m_stack, &QUndoStack::redoTextChanged, this, &ReviewHistory::refresh);
     m_shown = {canUndo(), canRedo(), undoText(), redoText()};
@@ -78,6 +82,10 @@ bool ReviewHistory::isClean() const {
 
 void ReviewHistory::setClean() {
     m_stack.setClean();
+}
+
+quint64 ReviewHistory::revision() const {
+    return m_revision;
 }
 
 void ReviewHistory::setLocked(bool locked) {

@@ -44,6 +44,9 @@ class ReviewHistory : public QObject {
     // back to that point is clean again.
     bool isClean() const;
     void setClean();
+    // Counts every change of the edits (a new edit, an undo, a redo, a clearing): two equal values
+    // mean that nothing was changed in between.
+    quint64 revision() const;
 
     // Each records one edit (`before` and `after` hold the same pages, in page order) and applies it.
     void turned(const PageSnapshot& before, const PageSnapshot& after);
@@ -65,6 +68,8 @@ class ReviewHistory : public QObject {
     void canRedoChanged();
     void undoTextChanged();
     void redoTextChanged();
+    // The edits changed: the pages or the common name may no longer be what was written.
+    void edited();
 
   private:
     // The properties as last signalled.
@@ -83,6 +88,7 @@ class ReviewHistory : public QObject {
     ReviewTarget& m_target;
     QUndoStack m_stack;
     bool m_locked = false;
+    quint64 m_revision = 0;
     Shown m_shown;
 };
 

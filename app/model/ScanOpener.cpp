@@ -114,7 +114,7 @@ void ScanOpener::read(const QString& location, const QString& password) {
             },
             Qt::QueuedConnection);
     };
-    m_root.jobs().run(ReadingJob{file, progress, stop, password}, [this, path, location,
+    m_root.jobs().run(ReadingJob{file, progress, stop, password}, [this, file, path, location,
                                                                    stop](const ReadingJob::Outcome& outcome) {
         if (stop.stop_requested())
             return; // cancelled: the model went back at once
@@ -131,10 +131,12 @@ void ScanOpener::read(const QString& location, const QString& password) {
                                              .arg(QFileInfo(path).fileName()));
             } else {
                 m_root.setError(*outcome.failure);
+                emit readingFailed(file.bytes, *outcome.failure);
             }
             return;
         }
         apply(outcome.dossier, outcome.pages, outcome.thumbs, Naming::proposedVehicle(path, outcome.vehicle));
+        emit scanRead(file.bytes);
     });
 }
 

@@ -79,6 +79,10 @@ class ScanOpener : public QObject {
     void sourceNameChanged();
     void questionChanged();
     void passwordRequestChanged();
+    // A scan was read and is under review; `path` is its file as the file system names it.
+    void scanRead(const QByteArray& path);
+    // The scan at `path` could not be read, for `reason` (French).
+    void readingFailed(const QByteArray& path, const QString& reason);
 
   private:
     friend class AppModel;

@@ -16,15 +16,50 @@ namespace folvan {
 SettingsController::SettingsController(PlatformServices* platform, QString folder, QString version,
                                        QObject* parent)
     : QObject(parent), m_platform(platform), m_folder(std::move(folder)), m_version(std::move(version)),
-      m_searchableText(Preferences::searchableText()) {
+      m_searchableText(Preferences::searchableText()), m_scanFolder(Preferences::scanFolder()),
+      m_moveSorted(Preferences::moveSortedScans()) {
     readCount();
 }
 
 void SettingsController::setSearchableText(bool on) {
     if (!Preferences::setSearchableText(on))
-        setMessage(QStringLiteral("Ce choix n’a pas pu être enregistré : le fichier des réglages ne peut pas "
-                                  "être écrit."));
+        setMessage(notSaved());
     showSearchableText(on);
+}
+
+void SettingsController::chooseScanFolder() {
+    const QString folder =
+        m_platform->chooseFolder(QStringLiteral("Choisissez le dossier où le scanner dépose ses PDF."),
+                                 QStringLiteral("Surveiller ce dossier"), m_scanFolder);
+    if (!folder.isEmpty())
+        setScanFolder(folder);
+}
+
+void SettingsController::forgetScanFolder() {
+    setScanFolder({});
+}
+
+void SettingsController::setScanFolder(const QString& folder) {
+    if (!Preferences::setScanFolder(folder))
+        setMessage(notSaved());
+    if (folder == m_scanFolder)
+        return;
+    m_scanFolder = folder;
+    emit scanFolderChanged(folder);
+}
+
+void SettingsController::setMoveSorted(bool on) {
+    if (!Preferences::setMoveSortedScans(on))
+        setMessage(notSaved());
+    if (on == m_moveSorted)
+        return;
+    m_moveSorted = on;
+    emit moveSortedChanged(on);
+}
+
+QString SettingsController::notSaved() {
+    return QStringLiteral(
+        "Ce choix n’a pas pu être enregistré : le fichier des réglages ne peut pas être écrit.");
 }
 
 void SettingsController::showSearchableText(bool on) {

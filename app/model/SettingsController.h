@@ -22,6 +22,10 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     // "Permettre la recherche dans le texte des PDF créés", kept in the preferences.
     Q_PROPERTY(bool searchableText READ searchableText WRITE setSearchableText NOTIFY searchableTextChanged)
+    // "Dossier de numérisation", the folder watched as an inbox: "" when none; and whether a saved
+    // set's scan moves into its "Triés". Kept in the preferences.
+    Q_PROPERTY(QString scanFolder READ scanFolder NOTIFY scanFolderChanged)
+    Q_PROPERTY(bool moveSorted READ moveSorted WRITE setMoveSorted NOTIFY moveSortedChanged)
 
   public:
     // folder: where the log lives; version: the application's version, empty when unknown.
@@ -34,6 +38,9 @@ class SettingsController : public QObject {
     QString versionText() const;
     bool searchableText() const { return m_searchableText; }
     void setSearchableText(bool on);
+    QString scanFolder() const { return m_scanFolder; }
+    bool moveSorted() const { return m_moveSorted; }
+    void setMoveSorted(bool on);
 
     // Reads the count again (the view appears).
     Q_INVOKABLE void refresh();
@@ -41,6 +48,10 @@ class SettingsController : public QObject {
     Q_INVOKABLE void reset();
     Q_INVOKABLE void exportLog();
     Q_INVOKABLE void clear();
+    // Asks for the scanner's folder, starting in the one chosen before.
+    Q_INVOKABLE void chooseScanFolder();
+    // Watches no folder any more.
+    Q_INVOKABLE void forgetScanFolder();
 
     static QString countText(int count);
     static QString proposedName(const QDate& today);
@@ -52,6 +63,8 @@ class SettingsController : public QObject {
     void countTextChanged();
     void messageChanged();
     void searchableTextChanged(bool on);
+    void scanFolderChanged(const QString& folder);
+    void moveSortedChanged(bool on);
 
   private:
     // Reads the count on a worker; the count changes when it is known.
@@ -60,6 +73,9 @@ class SettingsController : public QObject {
     void setMessage(const QString& message);
     // Signals a choice made here or in the other settings view.
     void showSearchableText(bool on);
+    void setScanFolder(const QString& folder);
+    // The message when a choice could not be written.
+    static QString notSaved();
 
     PlatformServices* m_platform;
     QString m_folder;
@@ -68,6 +84,8 @@ class SettingsController : public QObject {
     int m_readings = 0; // readings of the count asked for
     QString m_message;
     bool m_searchableText;
+    QString m_scanFolder;
+    bool m_moveSorted;
 };
 
 } // namespace folvan

@@ -5,8 +5,9 @@ import Folvan
 import Folvan as Folvan
 
 // The main window's content: the header, the current stage's screen, the update banner, the
-// drop target with its outline, the settings sheet, the "Folvan" alert and the question before
-// opening another scan over unsaved work.
+// drop target with its outline, the settings sheet, the "Folvan" alert, the questions before
+// opening another scan or quitting over unsaved work, and the one before saving over files of the
+// same names.
 Item {
     id: root
     objectName: "contentView"
@@ -285,6 +286,81 @@ Item {
                 root.appModel.opener.answer(true)
                 openAlert.close()
             }
+        }
+    }
+
+    // Quitting over unsaved work: kept until the user answers.
+    Alert {
+        id: quitAlert
+        objectName: "quitAlert"
+        title: "Quitter Folvan ?"
+        message: root.appModel.output.quitQuestion
+        defaultButton: cancelQuit
+        // Closed by Échap or "Annuler": the window stays (a question already answered is not).
+        onClosed: root.appModel.output.answerQuit(false)
+
+        Button {
+            id: cancelQuit
+            objectName: "cancelQuitButton"
+            text: "Annuler"
+            onClicked: quitAlert.close()
+        }
+        Button {
+            objectName: "confirmQuitButton"
+            text: "Quitter"
+            palette.buttonText: Theme.red
+            onClicked: {
+                root.appModel.output.answerQuit(true)
+                quitAlert.close()
+            }
+        }
+    }
+
+    // Saving into a folder that holds files of the same names: one choice for the whole set.
+    Alert {
+        id: saveAlert
+        objectName: "saveAlert"
+        title: "Fichiers déjà présents"
+        message: root.appModel.output.saveQuestion
+        defaultButton: cancelSave
+        // Closed by Échap or "Annuler": nothing is written (a question already answered is not).
+        onClosed: root.appModel.output.answerSave(OutputSession.Cancel)
+
+        Button {
+            id: cancelSave
+            objectName: "cancelSaveButton"
+            text: "Annuler"
+            onClicked: saveAlert.close()
+        }
+        Button {
+            objectName: "keepBothButton"
+            text: "Garder les deux"
+            onClicked: {
+                root.appModel.output.answerSave(OutputSession.KeepBoth)
+                saveAlert.close()
+            }
+        }
+        Button {
+            objectName: "replaceButton"
+            visible: root.appModel.output.replaceLabel !== ""
+            text: root.appModel.output.replaceLabel
+            palette.buttonText: Theme.red
+            onClicked: {
+                root.appModel.output.answerSave(OutputSession.Replace)
+                saveAlert.close()
+            }
+        }
+    }
+
+    Connections {
+        target: root.appModel.output
+        function onQuitQuestionChanged() {
+            if (root.appModel.output.quitQuestion !== "")
+                quitAlert.open()
+        }
+        function onSaveQuestionChanged() {
+            if (root.appModel.output.saveQuestion !== "")
+                saveAlert.open()
         }
     }
 

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Folvan
 import Folvan as Folvan
 
-// The main window. Closing it ends the application.
+// The main window. Closing it ends the application; over unsaved work it asks first.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -20,6 +20,17 @@ ApplicationWindow {
     visible: true
     title: "Folvan"
     color: Folvan.Palette.paper
+
+    // The window's close button, Ctrl+Q and the menu's "Quitter" all come here.
+    onClosing: function (close) {
+        close.accepted = window.appModel.output.mayQuit()
+    }
+    Connections {
+        target: window.appModel.output
+        function onQuitConfirmed() {
+            window.close()
+        }
+    }
 
     ReviewActions {
         id: review

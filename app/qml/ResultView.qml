@@ -158,6 +158,18 @@ Item {
                 Accessible.description: ToolTip.text
                 onClicked: root.appModel.output.saveAll()
             }
+            Button {
+                objectName: "nextScanButton"
+                visible: root.appModel.inbox.hasNext
+                text: "Suivant"
+                enabled: !root.appModel.busy
+                ToolTip.text: "Ouvrir le scan suivant du dossier de numérisation"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                Accessible.name: text
+                Accessible.description: ToolTip.text
+                onClicked: root.appModel.inbox.openNext()
+            }
         }
     }
 }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Folvan
 import Folvan as Folvan
 
-// The settings: whether the written PDFs carry their text; the count of logged corrections, what
+// The settings: whether the written PDFs carry their text; the scanner's folder watched as an inbox
+// and whether its sorted scans move into "Triés"; the count of logged corrections, what
 // the log is for, export and clearing. Shown in the settings sheet (closable, with "Fermer").
 Item {
     id: root
@@ -48,6 +49,53 @@ Item {
             ToolTip.delay: 500
             Accessible.name: text
             Accessible.description: ToolTip.text
+        }
+        Label {
+            Layout.topMargin: 6
+            text: "Dossier de numérisation"
+            font.pixelSize: Theme.title2
+            font.bold: true
+            color: Theme.text
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Folvan liste sur l’écran d’accueil les PDF que le scanner dépose dans ce dossier, dès qu’ils sont complets."
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.body
+            color: Theme.secondaryText
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                objectName: "scanFolderLine"
+                Layout.fillWidth: true
+                elide: Text.ElideMiddle
+                text: root.controller.scanFolder !== "" ? root.controller.scanFolder : "Aucun dossier choisi"
+                font.pixelSize: Theme.body
+                color: root.controller.scanFolder !== "" ? Theme.text : Theme.secondaryText
+            }
+            Button {
+                objectName: "forgetScanFolderButton"
+                visible: root.controller.scanFolder !== ""
+                text: "Ne plus surveiller"
+                onClicked: root.controller.forgetScanFolder()
+            }
+            Button {
+                objectName: "chooseScanFolderButton"
+                text: "Choisir…"
+                Accessible.name: "Choisir le dossier de numérisation"
+                onClicked: root.controller.chooseScanFolder()
+            }
+        }
+        CheckBox {
+            objectName: "moveSortedBox"
+            text: "Ranger les scans triés dans le sous-dossier « Triés »"
+            enabled: root.controller.scanFolder !== ""
+            checked: root.controller.moveSorted
+            onToggled: root.controller.moveSorted = checked
+            Accessible.name: text
         }
         Label {
             Layout.topMargin: 6

@@ -17,8 +17,8 @@
 
 namespace folvan::test {
 
-// What the tests reach inside the rooms: a scan's records given as if it had been read, and the
-// session folder the PDFs are written into.
+// What the tests reach inside the rooms: a scan's records given as if it had been read, a set of
+// PDFs as if it had been written, and the session folder the PDFs are written into.
 struct ModelAccess {
     static void applyScan(AppModel& model, std::shared_ptr<Dossier> dossier, std::vector<PageState> pages,
                           QHash<int, QImage> thumbs, const QString& vehicle) {
@@ -30,6 +30,10 @@ struct ModelAccess {
         model.opener()->apply(std::move(dossier), std::move(pages), std::move(thumbs), vehicle);
     }
     static QString session(const AppModel& model) { return model.output()->m_session; }
+    // A set of PDFs given as if it had been written.
+    static void setOutputs(AppModel& model, std::vector<OutputPdf> outputs) {
+        model.output()->setOutputs(std::move(outputs));
+    }
 };
 
 } // namespace folvan::test

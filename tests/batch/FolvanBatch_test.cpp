@@ -1,4 +1,5 @@
 // folvan-batch run as a user runs it: a process over generated scans.
+#include "BatchProcess.h"
 #include "support/PrintQt.h"
 #include "support/SampleScan.h"
 #include "support/ScanGenerator.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,44 +23,6 @@
 using namespace folvan::testing;
 
 namespace {
-
-struct BatchRun {
-    int status = -1;
-    QList<QJsonObject> pages; // standard output, one object per line
-    QString out;
-    QString err;
-};
-
-BatchRun finish(QProcess& process) {
-    process.waitForFinished(600000);
-    BatchRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    const QByteArray out = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(out);
-    for (const QByteArray& line : out.split('\n')) {
-        if (line.startsWith('{'))
-            run.pages.append(QJsonDocument::fromJson(line).object());
-    }
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-BatchRun batch(const QStringList& arguments, const QString& standardOutput = {}) {
-    QProcess process;
-    if (!standardOutput.isEmpty())
-        process.setStandardOutputFile(standardOutput);
-    process.start(QStringLiteral(FOLVAN_BATCH), arguments);
-    return finish(process);
-}
-
-// Every entry of a folder, hidden ones included.
-QStringList allEntries(const QString& path) {
-    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QStringList entries(const QString& path) {
-    return QDir(path).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // A page of body text whose heading names no document.
 QImage untitledPage(double dpi) {
@@ -255,23 +219,66 @@ TEST_F(BatchTest, AFailedWriteToStandardOutputIsAnError) {
     EXPECT_EQ(entries(out), QStringList{"Scan du 3 mai"});
 }
 
-// A scan whose file name is not UTF-8 opens like any other.
+// A scan or an output folder whose name is not UTF-8 works like any other: names are bytes.
 TEST_F(BatchTest, FileNamesAreBytes) {
-    QDir().mkpath(dir.filePath("scans"));
-    const QByteArray name = QFile::encodeName(dir.filePath("scans")) + "/Scan du 3 mai \xe9t\xe9.pdf";
+    struct Case {
+        const char* name;
+        QByteArray scan; // the scan's file name, in the folder "scans"
+        QByteArray out;  // the output folder, in the test's folder
+    };
+    const Case cases[] = {
+        {"scan", "Scan du 3 mai \xe9t\xe9.pdf", "tries"},
+        {"output folder", "Scan du 3 mai.pdf", "tri\xe9s"},
+    };
     const QByteArray pdf = imagePdf({sampleScan(3, 150)[2].image}, 150);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, pdf.constData(), size_t(pdf.size())), pdf.size());
-    ::close(fd);
+    const QByteArray base = QFile::encodeName(dir.path());
+    // The bytes as printf's format writes them back: other than letters, as octal escapes.
+    const auto escaped = [](const QByteArray& bytes) {
+        QString format;
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            format += QChar::isLetterOrNumber(value) && value < 0x80
+                          ? QString(QLatin1Char(byte))
+                          : QStringLiteral("\\%1").arg(value, 3, 8, QLatin1Char('0'));
+        }
+        return format;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir scans;
+        const QByteArray name = QFile::encodeName(scans.path()) + '/' + c.scan;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, pdf.constData(), size_t(pdf.size())), pdf.size());
+        ::close(fd);
 
-    // The shell hands the name's bytes as they are.
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"),
-                  {"-c", "exec \"$0\" --out \"$1\" \"$2\"/*.pdf", FOLVAN_BATCH, out, dir.filePath("scans")});
-    const BatchRun run = finish(process);
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    ASSERT_EQ(run.pages.size(), 1);
-    EXPECT_EQ(run.pages[0]["type"].toString(), "Facture");
-    EXPECT_EQ(entries(out).size(), 1);
+        // The shell hands the names' bytes as they are; the output folder is given relative to
+        // where the command runs.
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" --out \"$(printf \"$1\")\" \"$2\"/*.pdf",
+                                                  FOLVAN_BATCH, escaped(c.out), scans.path()});
+        const BatchRun run = finish(process);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        ASSERT_EQ(run.pages.size(), 1);
+        EXPECT_EQ(run.pages[0]["type"].toString(), "Facture");
+        // One vehicle folder holding the one document.
+        const auto names = [](const std::filesystem::path& folder) {
+            std::vector<std::filesystem::path> found;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+                found.push_back(entry.path());
+            return found;
+        };
+        const std::vector<std::filesystem::path> vehicles = names((base + '/' + c.out).toStdString());
+        ASSERT_EQ(vehicles.size(), 1u);
+        const std::vector<std::filesystem::path> documents = names(vehicles.front());
+        ASSERT_EQ(documents.size(), 1u);
+        EXPECT_TRUE(documents.front().filename().string().ends_with(" - Facture.pdf"))
+            << documents.front().string();
+        // Names that are not text are beyond QTemporaryDir.
+        std::error_code error;
+        std::filesystem::remove_all((base + '/' + c.out).toStdString(), error);
+        ::unlink(name.constData());
+    }
 }

@@ -1,5 +1,6 @@
 #include "FolvanCore/CorrectionLog.h"
 #include "FolvanCore/FileWriteError.h"
+#include "support/TestPdf.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace folvan;
+using folvan::testing::fileContents;
 
 namespace {
 
@@ -27,11 +29,6 @@ Correction correction(int index, const QString& title = {}) {
     Correction result(state, QStringLiteral("12 DUPONT AB-123-CD.pdf"), QStringLiteral("1.4.0"), title);
     result.date = fixedDate;
     return result;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeAll(const QString& path, const QByteArray& data) {
@@ -109,14 +106,14 @@ TEST(CorrectionLog, AppendWritesSortedCompactLines) {
         "\"Facture\"},"
         "\"fichier\":\"12 DUPONT AB-123-CD.pdf\",\"page\":6,\"systeme\":\"" +
         correction(5).systeme.toUtf8() + "\",\"titre\":\"\"}\n";
-    EXPECT_EQ(readAll(log.path()), expected);
+    EXPECT_EQ(fileContents(log.path()), expected);
     EXPECT_EQ(log.count(), 2);
 
     log.append({});
-    EXPECT_EQ(readAll(log.path()), expected);
+    EXPECT_EQ(fileContents(log.path()), expected);
     log.append({correction(7)});
     EXPECT_EQ(log.count(), 3);
-    EXPECT_TRUE(readAll(log.path()).startsWith(expected));
+    EXPECT_TRUE(fileContents(log.path()).startsWith(expected));
     EXPECT_EQ(log.lines().at(2),
               QString::fromUtf8(QJsonDocument(correction(7).toJson()).toJson(QJsonDocument::Compact)));
 
@@ -193,7 +190,7 @@ TEST(CorrectionLog, BrokenLineHidesNoOtherRecord) {
 
         const QString target = temporary.filePath(QStringLiteral("export.json"));
         EXPECT_EQ(log.exportTo(target), (CorrectionLog::Tally{2, 1}));
-        const QJsonDocument exported = QJsonDocument::fromJson(readAll(target));
+        const QJsonDocument exported = QJsonDocument::fromJson(fileContents(target));
         ASSERT_TRUE(exported.isArray()) << "the export stays valid JSON";
         EXPECT_EQ(exported.array().size(), 2);
     }
@@ -208,7 +205,7 @@ TEST(CorrectionLog, AppendAfterALineWithoutItsLineFeed) {
         const CorrectionLog::Tally was = log.tally();
         log.append({correction(4), correction(5)});
         EXPECT_EQ(log.tally(), (CorrectionLog::Tally{was.records + 2, was.skipped}));
-        EXPECT_EQ(readAll(log.path()).left(before.size() + 1), before + "\n");
+        EXPECT_EQ(fileContents(log.path()).left(before.size() + 1), before + "\n");
     }
 }
 
@@ -218,7 +215,7 @@ TEST(CorrectionLog, FailedAppendIsCutBack) {
     QTemporaryDir temporary;
     const CorrectionLog log(temporary.path());
     log.append({correction(0), correction(1)});
-    const QByteArray before = readAll(log.path());
+    const QByteArray before = fileContents(log.path());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -240,7 +237,7 @@ TEST(CorrectionLog, FailedAppendIsCutBack) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed append throws";
-    EXPECT_EQ(readAll(log.path()), before) << "no partial line stays";
+    EXPECT_EQ(fileContents(log.path()), before) << "no partial line stays";
     log.append({correction(2)});
     EXPECT_EQ(log.tally(), (CorrectionLog::Tally{3, 0}));
 }
@@ -251,12 +248,12 @@ TEST(CorrectionLog, ExportWritesAJsonArray) {
     const QString target = temporary.filePath(QStringLiteral("Folvan-corrections-2025-03-14.json"));
 
     log.exportTo(target);
-    EXPECT_EQ(readAll(target), QByteArray("[\n  \n]\n")) << "empty log";
+    EXPECT_EQ(fileContents(target), QByteArray("[\n  \n]\n")) << "empty log";
 
     QDir().mkpath(log.folder());
     writeAll(log.path(), "{\"a\":\"\xc3\xa9/\"}\n\n{\"b\":2}\n");
     log.exportTo(target); // replaces the earlier export
-    EXPECT_EQ(readAll(target), QByteArray("[\n  {\"a\":\"\xc3\xa9/\"},\n  {\"b\":2}\n]\n"));
+    EXPECT_EQ(fileContents(target), QByteArray("[\n  {\"a\":\"\xc3\xa9/\"},\n  {\"b\":2}\n]\n"));
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()})
         << "no temporary file left beside it";
 

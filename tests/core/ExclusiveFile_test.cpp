@@ -6,8 +6,10 @@
 #include <FolvanCore/ExclusiveRename.h>
 #include <FolvanCore/FileWriteError.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -26,6 +28,13 @@ QByteArray contentOf(const QString& path) {
 
 QStringList visibleEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList hiddenEntries(const QString& folder) {
+    QStringList hidden = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    hidden.removeIf([](const QString& name) { return !name.startsWith(QLatin1Char('.')); });
+    return hidden;
 }
 
 } // namespace
@@ -57,6 +66,74 @@ TEST(ExclusiveFile, KilledMidWriteLeavesNoFileUnderTheName) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(visibleEntries(dir.path()), QStringList());
+
+    // Its temporary file is stale: the writer is gone. The next program to look removes it.
+    EXPECT_EQ(hiddenEntries(dir.path()).size(), 1);
+    EXPECT_EQ(ExclusiveFile::removeStale(dir.path(), QDateTime::currentDateTimeUtc().addSecs(5)), 1);
+    EXPECT_EQ(hiddenEntries(dir.path()), QStringList());
+}
+
+// Only the temporary files of writes that never finished go: named as ExclusiveFile names them,
+// not locked by a living writer, older than the given moment.
+TEST(ExclusiveFile, RemovesOnlyStaleTemporaryFiles) {
+    const QTemporaryDir dir;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QDateTime past = start.addDays(-1);
+    ExclusiveFile writing(dir.filePath("Facture.pdf")); // in progress, its temporary file locked
+    writing.write("%PDF-1.7 half");
+    const QString inProgress = hiddenEntries(dir.path()).value(0);
+    ASSERT_TRUE(inProgress.startsWith(".folvan-")) << inProgress.toStdString();
+    struct Case {
+        QString name;
+        QDateTime modified; // null: now
+        bool removed;
+    };
+    const Case cases[] = {
+        {".folvan-3k9x2a.part", past, true},      {".folvan-zzzzzzzzzzzzz.part", past, true},
+        {".folvan-3k9x2a.part.pdf", past, false}, {".folvan-3K9X2A.part", past, false},
+        {"folvan-3k9x2a.part", past, false},      {".folvan-.part", past, false},
+        {".folvan-fresh.part", {}, false},        {inProgress, past, false},
+    };
+    for (const Case& c : cases) {
+        if (c.name != inProgress)
+            writeFile(dir.path(), c.name, "%PDF-1.7 cut sh");
+        if (c.modified.isValid()) {
+            QFile file(dir.filePath(c.name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(c.modified, QFileDevice::FileModificationTime));
+        }
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath(".folvan-link.part")));
+    EXPECT_EQ(ExclusiveFile::removeStale(dir.path(), start), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(".folvan-link.part")).isSymLink()) << "a link is no file of ours";
+
+    writing.write(" and the rest");
+    writing.commit();
+    EXPECT_EQ(contentOf(dir.filePath("Facture.pdf")), QByteArray("%PDF-1.7 half and the rest"));
+}
+
+// Replacing: the old file stays whole until the new one takes its place at commit(); a write that
+// never commits leaves it as it was.
+TEST(ExclusiveFile, ReplacingKeepsTheOldFileUntilCommit) {
+    const QTemporaryDir dir;
+    const QString target = writeFile(dir.path(), "Kbis.pdf", "old");
+    {
+        ExclusiveFile abandoned(target, ExclusiveFile::Placing::replacing);
+        abandoned.write("new, cut short");
+    }
+    EXPECT_EQ(contentOf(target), QByteArray("old"));
+    {
+        ExclusiveFile file(target, ExclusiveFile::Placing::replacing);
+        file.write("new");
+        EXPECT_EQ(contentOf(target), QByteArray("old"));
+        file.commit();
+    }
+    EXPECT_EQ(contentOf(target), QByteArray("new"));
+    EXPECT_EQ(hiddenEntries(dir.path()), QStringList());
 }
 
 // The file appears whole at commit() and only then; a name taken meanwhile is never replaced and the

@@ -20,11 +20,6 @@ using namespace folvan::testing;
 
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::optional<FileWriteError> exportError(const std::vector<ExportItem>& items, const QString& path) {
     try {
         PageRenderer::exportTo(items, path);
@@ -82,7 +77,7 @@ TEST_F(PageExportTest, EachPageHasItsBoxTurned) {
                                            {*source.page(2), 270, -2}};
     PageRenderer::exportTo(items, target("sortie.pdf"));
 
-    const Dossier& exported = open("sortie-lue.pdf", contents(target("sortie.pdf")));
+    const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     const std::vector<QSizeF> expected = {a4, a4.transposed(), a5.transposed(), a5, {400, 300}};
     ASSERT_EQ(exported.count(), int(expected.size()));
     for (int i = 0; i < exported.count(); ++i) {
@@ -116,7 +111,7 @@ TEST_F(PageExportTest, ExportedPageLooksLikeTheRendering) {
         items.push_back({*c.dossier->page(0), c.rotation, c.skew});
     PageRenderer::exportTo(items, target("sortie.pdf"));
 
-    const Dossier& exported = open("sortie-lue.pdf", contents(target("sortie.pdf")));
+    const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     ASSERT_EQ(exported.count(), int(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         const QImage expected =
@@ -161,7 +156,7 @@ TEST_F(PageExportTest, NeverOverwrites) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), FileWriteError::Code::fileExists);
     EXPECT_EQ(error->path(), path);
-    EXPECT_EQ(contents(path), QByteArray("déjà là"));
+    EXPECT_EQ(fileContents(path), QByteArray("déjà là"));
 }
 
 TEST_F(PageExportTest, UnwritableDestinationsFailAndLeaveNothing) {

@@ -353,6 +353,11 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& byt
     return path;
 }
 
+QByteArray fileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QList<QByteArray> rawImageStreams(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -86,6 +86,8 @@ QByteArray repeatedContentsPdf(int count);
 
 // Writes bytes to dir/name and gives the path.
 QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileContents(const QString& path);
 
 // The stored (still encoded) bytes of every image stream of the PDF file, in object order.
 QList<QByteArray> rawImageStreams(const QString& path);

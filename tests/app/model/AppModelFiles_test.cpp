@@ -595,7 +595,16 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
         model->output()->saveAll();
         EXPECT_TRUE(model->busy()) << "copies are made on a worker";
         ASSERT_TRUE(test::waitUntilIdle(*model));
-        EXPECT_EQ(model->status(), QStringLiteral("3 PDF enregistrés dans ") + target.path());
+        // Saved again: the set is there already, and copies are made only when asked for.
+        if (round > 1) {
+            EXPECT_EQ(model->output()->saveQuestion(),
+                      QStringLiteral("Ces PDF sont déjà enregistrés dans « %1 ».").arg(target.path()));
+            model->output()->answerSave(OutputSession::SaveAnswer::KeepBoth);
+            ASSERT_TRUE(test::waitUntilIdle(*model));
+        }
+        EXPECT_EQ(model->status(),
+                  QStringLiteral("3 PDF enregistrés dans ") + target.path() +
+                      (round > 1 ? QStringLiteral(", dont 3 sous un nom numéroté") : QString()));
     }
     // The list shows the names the copies were written with.
     EXPECT_EQ(model->outputList()->get(1).value("fileName").toString(), "TRACTEUR 12 - Kbis (3).pdf");
@@ -655,6 +664,230 @@ TEST_F(GenerationTest, SavingNumbersRepeatsAndStopsAtTheFirstFailedCopy) {
     ASSERT_TRUE(platform.pending);
     model.reset();
     std::exchange(platform.pending, {})(false);
+}
+
+// Saving into a folder that holds files of the set's names asks once for the whole set, and says
+// afterwards what was written, replaced or already there. Files of the same bytes are never written
+// again unless a second copy is asked for; nothing is written before the answer.
+TEST_F(GenerationTest, SavingOverTakenNamesAsksOnceForTheSet) {
+    loadReviewed();
+    model->output()->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(names(), (QStringList{"TRACTEUR 12 - Facture.pdf", "TRACTEUR 12 - Kbis.pdf",
+                                    "TRACTEUR 12 - Mandat.pdf"}));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
+    };
+    const QByteArray facture = bytesOf(model->output()->outputs()[0].url);
+    const QByteArray kbis = bytesOf(model->output()->outputs()[1].url);
+    const QByteArray mandat = bytesOf(model->output()->outputs()[2].url);
+    const QByteArray mine = "%PDF-1.7 a file of the user's";
+    using Answer = OutputSession::SaveAnswer;
+
+    struct Case {
+        const char* name;
+        QHash<QString, QByteArray> before; // in the folder, by file name
+        QString question;                  // %1 = the folder
+        QString replaceLabel;
+        Answer answer;
+        QString status;                   // %1 = the folder; "" = unchanged
+        QHash<QString, QByteArray> after; // the whole folder afterwards
+    };
+    const QString f = "TRACTEUR 12 - Facture.pdf";
+    const QString k = "TRACTEUR 12 - Kbis.pdf";
+    const QString m = "TRACTEUR 12 - Mandat.pdf";
+    const Case cases[] = {
+        {"one file of the user's, replaced",
+         {{f, mine}},
+         "Le dossier « %1 » contient déjà un fichier nommé « TRACTEUR 12 - Facture.pdf ».",
+         "Remplacer",
+         Answer::Replace,
+         "3 PDF enregistrés dans %1, dont 1 remplacé",
+         {{f, facture}, {k, kbis}, {m, mandat}}},
+        {"one file of the user's, kept beside",
+         {{f, mine}},
+         "Le dossier « %1 » contient déjà un fichier nommé « TRACTEUR 12 - Facture.pdf ».",
+         "Remplacer",
+         Answer::KeepBoth,
+         "3 PDF enregistrés dans %1, dont 1 sous un nom numéroté",
+         {{f, mine}, {"TRACTEUR 12 - Facture (2).pdf", facture}, {k, kbis}, {m, mandat}}},
+        {"cancelled",
+         {{f, mine}},
+         "Le dossier « %1 » contient déjà un fichier nommé « TRACTEUR 12 - Facture.pdf ».",
+         "Remplacer",
+         Answer::Cancel,
+         "",
+         {{f, mine}}},
+        {"one the same, one of the user's",
+         {{f, facture}, {k, mine}},
+         "Le dossier « %1 » contient déjà 2 fichiers aux noms de ces PDF, dont 1 identique.",
+         "Remplacer",
+         Answer::Replace,
+         "2 PDF enregistrés dans %1, dont 1 remplacé ; 1 autre y était déjà",
+         {{f, facture}, {k, kbis}, {m, mandat}}},
+        {"part of the set saved before",
+         {{f, facture}, {k, kbis}},
+         "2 de ces PDF sont déjà enregistrés dans « %1 ».",
+         "Enregistrer les autres",
+         Answer::Replace,
+         "1 PDF enregistré dans %1 ; 2 autres y étaient déjà",
+         {{f, facture}, {k, kbis}, {m, mandat}}},
+        {"the whole set saved before",
+         {{f, facture}, {k, kbis}, {m, mandat}},
+         "Ces PDF sont déjà enregistrés dans « %1 ».",
+         "",
+         Answer::Replace,
+         "Ces PDF sont déjà enregistrés dans « %1 ».",
+         {{f, facture}, {k, kbis}, {m, mandat}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir target;
+        for (auto it = c.before.cbegin(); it != c.before.cend(); ++it)
+            folvan::testing::writeFile(target.path(), it.key(), it.value());
+        platform.folder = target.path();
+        model->setStage(AppModel::Stage::Result);
+        const QString status = model->status();
+        QSignalSpy questions(model->output(), &OutputSession::saveQuestionChanged);
+
+        model->output()->saveAll();
+        ASSERT_TRUE(test::waitUntilIdle(*model));
+        EXPECT_EQ(questions.count(), 1);
+        EXPECT_EQ(model->output()->saveQuestion(), QString(c.question).arg(target.path()));
+        EXPECT_EQ(model->output()->replaceLabel(), c.replaceLabel);
+        EXPECT_EQ(model->status(), status) << "nothing is said before the answer";
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), c.before.size())
+            << "nothing is written before the answer";
+        model->output()->saveAll();
+        EXPECT_EQ(questions.count(), 1) << "one question at a time";
+
+        model->output()->answerSave(c.answer);
+        EXPECT_EQ(model->output()->saveQuestion(), QString());
+        ASSERT_TRUE(test::waitUntilIdle(*model));
+        EXPECT_EQ(model->error(), QString());
+        EXPECT_EQ(model->status(), c.status.isEmpty() ? status : QString(c.status).arg(target.path()));
+        QHash<QString, QByteArray> after;
+        for (const QString& name :
+             QDir(target.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            after.insert(name, bytesOf(target.filePath(name)));
+        EXPECT_EQ(after, c.after) << "no temporary file is left either";
+    }
+}
+
+// A temporary file that a copy cut short by a crash left in the folder goes at the next save into
+// it; files that are not such leftovers stay.
+TEST_F(GenerationTest, SavingRemovesTheTemporaryFilesOfCopiesThatNeverFinished) {
+    const QTemporaryDir target;
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QStringList names{".folvan-3k9x2a.part", ".folvan-other.partial", "notes.part", ".folvan-new.part"};
+    for (const QString& name : names) {
+        QFile file(folvan::testing::writeFile(target.path(), name, "%PDF-1.7 cut sh"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // All but one from before this run began; that one may be another program's, in progress.
+        if (name != ".folvan-new.part") {
+            ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+    }
+    test::ModelAccess::setOutputs(*model,
+                                  {{folvan::testing::writeFile(files.path(), "A.pdf", "%PDF-1.7"), "1"}});
+    platform.folder = target.path();
+    model->output()->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".folvan-new.part", ".folvan-other.partial", "A.pdf", "notes.part"}));
+}
+
+// Quitting over unsaved work asks as opening another scan does; with nothing unsaved, or once
+// confirmed, the window may close.
+TEST_F(GenerationTest, QuittingOverUnsavedWorkAsksFirst) {
+    OutputSession& output = *model->output();
+    QSignalSpy questions(&output, &OutputSession::quitQuestionChanged);
+    QSignalSpy confirmed(&output, &OutputSession::quitConfirmed);
+    EXPECT_TRUE(output.mayQuit()) << "nothing open";
+
+    loadReviewed();
+    EXPECT_FALSE(output.mayQuit());
+    EXPECT_FALSE(output.mayQuit());
+    EXPECT_EQ(questions.count(), 1) << "asked once";
+    EXPECT_EQ(output.quitQuestion(), QStringLiteral("Les corrections de « 12 DUPONT_TRACTEUR AB-123-CD.pdf » "
+                                                    "et les PDF non enregistrés seront perdus."));
+    output.answerQuit(false);
+    EXPECT_EQ(output.quitQuestion(), QString());
+    EXPECT_EQ(confirmed.count(), 0);
+
+    // Written, not saved: asks; saved: quits at once.
+    model->output()->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_FALSE(output.mayQuit());
+    output.answerQuit(false);
+    const QTemporaryDir target;
+    platform.folder = target.path();
+    output.saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    EXPECT_TRUE(output.mayQuit());
+    EXPECT_EQ(output.quitQuestion(), QString());
+
+    // Edited again, then confirmed: the window may close, and is told so once.
+    model->setVehicle("TRACTEUR 13");
+    EXPECT_FALSE(output.mayQuit());
+    output.answerQuit(true);
+    output.answerQuit(true);
+    EXPECT_EQ(confirmed.count(), 1);
+    EXPECT_TRUE(output.mayQuit());
+}
+
+// The saved-files line goes as soon as the review changes; a line about something else stays.
+TEST_F(GenerationTest, SavedLineGoesWithTheFirstEditAfterIt) {
+    loadReviewed();
+    model->output()->generate();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    const QTemporaryDir target;
+    platform.folder = target.path();
+    model->output()->saveAll();
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+    ASSERT_EQ(model->status(), "3 PDF enregistrés dans " + target.path());
+
+    model->setStage(AppModel::Stage::Review);
+    EXPECT_EQ(model->status(), "3 PDF enregistrés dans " + target.path()) << "looking changes nothing";
+    model->review()->setSelection(0);
+    model->review()->toggleExcluded();
+    EXPECT_EQ(model->status(), QString());
+    model->review()->history()->undo();
+    EXPECT_EQ(model->status(), QString()) << "gone for good";
+
+    // While a title is read, an edit leaves its line alone.
+    loadPlain({page(0, ""), page(1, "Facture")});
+    model->review()->rotate(90);
+    ASSERT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
+    model->review()->setSelection(1);
+    model->review()->toggleExcluded();
+    EXPECT_EQ(model->status(), QStringLiteral("Lecture du titre…"));
+    ASSERT_TRUE(test::waitUntilIdle(*model));
+}
+
+// Edits made while the PDFs are written are not in them: saving that set leaves them unsaved.
+TEST_F(GenerationTest, EditsMadeDuringAGenerationStayUnsaved) {
+    const std::function<void()> edits[] = {[&] { model->review()->toggleExcluded(); },
+                                           [&] { model->review()->setType("Contrat", false); },
+                                           [&] { model->setVehicle("TRACTEUR 13"); }};
+    for (const auto& edit : edits) {
+        loadReviewed();
+        model->review()->setSelection(0);
+        model->output()->generate();
+        ASSERT_TRUE(model->busy());
+        edit();
+        ASSERT_TRUE(test::waitUntilIdle(*model));
+        ASSERT_EQ(model->stage(), AppModel::Stage::Result);
+        const QTemporaryDir target;
+        platform.folder = target.path();
+        model->output()->saveAll();
+        ASSERT_TRUE(test::waitUntilIdle(*model));
+        ASSERT_EQ(model->error(), QString());
+        EXPECT_TRUE(model->output()->unsavedWork());
+        EXPECT_FALSE(model->output()->mayQuit());
+        model->output()->answerQuit(false);
+    }
 }
 
 TEST_F(AppModelFilesTest, DestroyingTheModelDuringAJobIsSafe) {

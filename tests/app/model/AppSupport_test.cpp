@@ -12,6 +12,7 @@
 #include <FolvanCore/FileWriteError.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -152,8 +153,8 @@ TEST(ExclusiveCopy, FailuresExplainInFrench) {
     }
 }
 
-// A set saved twice into one folder: each second copy takes the first free repeat number, whatever
-// characters its name holds.
+// A set saved twice into one folder, a second copy asked for: each takes the first free repeat
+// number, whatever characters its name holds.
 TEST(SetSaving, TakenNamesGetTheNextNumber) {
     const QTemporaryDir generated;
     const QTemporaryDir folder;
@@ -164,14 +165,18 @@ TEST(SetSaving, TakenNamesGetTheNextNumber) {
         write(path, name.toUtf8());
         outputs.push_back({path, "Page 1"});
     }
-    SetSaving::save(outputs, folder.path());
-    const SetSaving::Outcome second = SetSaving::save(outputs, folder.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    SetSaving::save(SetSaving::plan(outputs, folder.path(), now), SetSaving::Choice::keepBoth);
+    const SetSaving::Plan again = SetSaving::plan(outputs, folder.path(), now);
+    EXPECT_EQ(again.count(SetSaving::Found::same), names.size());
+    const SetSaving::Outcome second = SetSaving::save(again, SetSaving::Choice::keepBoth);
     ASSERT_FALSE(second.failure.has_value());
-    ASSERT_EQ(second.written.size(), names.size());
+    ASSERT_EQ(second.paths.size(), names.size());
+    EXPECT_EQ(second.numbered, names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        EXPECT_EQ(second.written[size_t(i)], folder.filePath(names[i] + " (2).pdf"));
-        EXPECT_EQ(read(second.written[size_t(i)]), names[i].toUtf8());
+        EXPECT_EQ(second.paths[size_t(i)], folder.filePath(names[i] + " (2).pdf"));
+        EXPECT_EQ(read(second.paths[size_t(i)]), names[i].toUtf8());
     }
 }
 

@@ -65,9 +65,19 @@ class MainWindow : public ScreenFixture {
         QCoreApplication::sendEvent(window(), &event);
         settle();
     }
+    // The scan "12 DUPONT.pdf" under review, with one page set aside: work that would be lost.
+    void reviewWithAnEdit() {
+        const QString scan =
+            writeFile(scratch.path(), "12 DUPONT.pdf", vectorPdf(std::vector<VectorPage>(2)));
+        test::ModelAccess::applyScan(model(), std::make_shared<Dossier>(scan), twoPages(), {},
+                                     QStringLiteral("TRACTEUR 12"));
+        model().review()->setSelection(0);
+        model().review()->toggleExcluded();
+    }
 
     bool outlineWhileHovering = false;
     QString refusalWhileHovering; // what the border says of a file it refuses
+    QTemporaryDir scratch;
 };
 
 TEST_F(MainWindow, WindowIsFolvanWithItsMinimumSize) {
@@ -292,14 +302,9 @@ TEST_F(MainWindowOpening, OpenCommandWorksAfterEveryAlertWithoutAClick) {
 }
 
 TEST_F(MainWindowOpening, OpeningOverUnsavedWorkAsksFirst) {
-    QTemporaryDir dir;
-    const QString scan = writeFile(dir.path(), "12 DUPONT.pdf", vectorPdf(std::vector<VectorPage>(2)));
-    test::ModelAccess::applyScan(model(), std::make_shared<Dossier>(scan), twoPages(), {},
-                                 QStringLiteral("TRACTEUR 12"));
-    model().review()->setSelection(0);
-    model().review()->toggleExcluded();
+    reviewWithAnEdit();
     shell->launch();
-    const QString other = dir.filePath("14 LEROY.pdf");
+    const QString other = scratch.filePath("14 LEROY.pdf");
 
     // Asked from the menu, a drop and the desktop; "Annuler" (also Entrée) and Échap keep the review.
     const std::function<void()> asks[] = {[&] { key(Qt::Key_O, Qt::ControlModifier); },
@@ -330,6 +335,46 @@ TEST_F(MainWindowOpening, OpeningOverUnsavedWorkAsksFirst) {
     ASSERT_TRUE(waitUntil([&] { return model().hasError(); })) << "the other scan was read";
     EXPECT_FALSE(shown("confirmOpenButton"));
     click("errorOkButton");
+}
+
+// Closing the window, Ctrl+Q and the menu's "Quitter" ask over unsaved work; "Annuler", Entrée and
+// Échap keep the window, "Quitter" closes it. With nothing unsaved it closes at once.
+TEST_F(MainWindow, QuittingOverUnsavedWorkAsksFirst) {
+    reviewWithAnEdit();
+    settle();
+
+    const std::function<void()> quits[] = {[&] { window()->close(); },
+                                           [&] { key(Qt::Key_Q, Qt::ControlModifier); }};
+    const std::function<void()> refusals[] = {[&] { click("cancelQuitButton"); },
+                                              [&] { key(Qt::Key_Return); }, [&] { key(Qt::Key_Escape); }};
+    for (const auto& quit : quits) {
+        for (const auto& refuse : refusals) {
+            quit();
+            ASSERT_TRUE(waitUntil([&] { return shown("confirmQuitButton"); }));
+            EXPECT_EQ(text("alertTitle"), "Quitter Folvan ?");
+            EXPECT_EQ(text("alertMessage"),
+                      "Les corrections de « 12 DUPONT.pdf » et les PDF non enregistrés seront perdus.");
+            EXPECT_EQ(text("cancelQuitButton"), "Annuler");
+            EXPECT_EQ(text("confirmQuitButton"), "Quitter");
+            refuse();
+            ASSERT_TRUE(waitUntil([&] { return !shown("confirmQuitButton"); }));
+            EXPECT_TRUE(window()->isVisible());
+            EXPECT_EQ(model().output()->quitQuestion(), "");
+        }
+    }
+
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return shown("confirmQuitButton"); }));
+    click("confirmQuitButton");
+    EXPECT_TRUE(waitUntil([&] { return !window()->isVisible(); }));
+}
+
+TEST_F(MainWindow, QuittingWithNothingUnsavedClosesAtOnce) {
+    test::ModelAccess::applyScan(model(), nullptr, twoPages(), {}, QStringLiteral("TRACTEUR 12"));
+    settle();
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(model().output()->quitQuestion(), "");
 }
 
 TEST_F(MainWindow, EscapeOrAnnulerStopsTheReadingAtOnce) {

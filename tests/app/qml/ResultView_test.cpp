@@ -1,5 +1,6 @@
 #include "app/ScreenFixture.h"
 #include "platform/FileDrag.h"
+#include "support/TestPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,52 @@ TEST_F(ResultView, SavingShowsTheModelsStatusInsteadOfTheCount) {
     show({});
     click("saveAllButton");
     EXPECT_TRUE(waitUntil([&] { return text("resultStatus") == "0 PDF enregistré dans " + saveDir.path(); }));
+}
+
+// Saving into a folder that holds a file of the same name asks once, with the three choices; a set
+// already there offers no replacing and writes nothing unless a second copy is asked for.
+TEST_F(ResultView, SavingOverATakenNameAsks) {
+    QTemporaryDir generated;
+    const QString name = QStringLiteral("12 DUPONT AB-123-CD - Facture.pdf");
+    const QString ours = writeFile(generated.path(), name, "%PDF-1.7 ours");
+    writeFile(saveDir.path(), name, "%PDF-1.7 the user's");
+    show({{ours, "Page 1"}});
+    test::ModelAccess::setOutputs(model(), {{ours, "Page 1"}});
+    const auto contents = [&] {
+        QFile file(saveDir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    click("saveAllButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("replaceButton"); }));
+    EXPECT_EQ(text("alertTitle"), "Fichiers déjà présents");
+    EXPECT_EQ(
+        text("alertMessage"),
+        QStringLiteral("Le dossier « %1 » contient déjà un fichier nommé « %2 ».").arg(saveDir.path(), name));
+    EXPECT_EQ(text("cancelSaveButton"), "Annuler");
+    EXPECT_EQ(text("keepBothButton"), "Garder les deux");
+    EXPECT_EQ(text("replaceButton"), "Remplacer");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !shown("replaceButton"); }));
+    EXPECT_EQ(contents(), QByteArray("%PDF-1.7 the user's"));
+    EXPECT_EQ(text("resultStatus"), "1 PDF prêt");
+
+    click("saveAllButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("replaceButton"); }));
+    click("replaceButton");
+    ASSERT_TRUE(waitUntil([&] {
+        return text("resultStatus") == "1 PDF enregistré dans " + saveDir.path() + ", dont 1 remplacé";
+    }));
+    EXPECT_EQ(contents(), QByteArray("%PDF-1.7 ours"));
+
+    click("saveAllButton");
+    ASSERT_TRUE(waitUntil([&] { return shown("keepBothButton"); }));
+    EXPECT_EQ(text("alertMessage"),
+              QStringLiteral("Ce PDF est déjà enregistré dans « %1 ».").arg(saveDir.path()));
+    EXPECT_FALSE(shown("replaceButton"));
+    click("keepBothButton");
+    ASSERT_TRUE(
+        waitUntil([&] { return QFile::exists(saveDir.filePath("12 DUPONT AB-123-CD - Facture (2).pdf")); }));
 }
 
 TEST_F(ResultView, RevoirLesPagesReturnsToTheSameReview) {
