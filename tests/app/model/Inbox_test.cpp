@@ -159,7 +159,7 @@ TEST_F(InboxTest, AScanThatFailsStaysWithItsReason) {
     inbox.open(0);
     ASSERT_TRUE(test::waitUntilIdle(*model));
     EXPECT_EQ(model->stage(), AppModel::Stage::Home);
-    EXPECT_EQ(list().get(0)["reason"], "Impossible de lire ce PDF. Vérifiez que le fichier est complet.");
+    EXPECT_EQ(list().get(0)["reason"], "Ce fichier n’est pas un PDF.");
     EXPECT_EQ(list().rowCount(), 2) << "both stay";
     EXPECT_FALSE(inbox.hasNext());
     inbox.openNext();

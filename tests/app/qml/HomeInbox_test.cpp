@@ -91,7 +91,7 @@ TEST_F(HomeInbox, RowsTellTheScansAndOpenOnClickOrEnter) {
 
     click("inboxName");
     ASSERT_TRUE(waitUntil([&] { return shown("alertMessage"); }));
-    EXPECT_EQ(text("alertMessage"), "Impossible de lire ce PDF. Vérifiez que le fichier est complet.");
+    EXPECT_EQ(text("alertMessage"), "Ce fichier n’est pas un PDF.");
     click("errorOkButton");
     ASSERT_TRUE(waitUntil([&] { return !shown("alertMessage"); }));
 
@@ -99,5 +99,5 @@ TEST_F(HomeInbox, RowsTellTheScansAndOpenOnClickOrEnter) {
     need("inboxList")->forceActiveFocus(); // as after Tab: the list has the keyboard, on its first row
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return shown("alertMessage"); }));
-    EXPECT_EQ(text("alertMessage"), "Impossible de lire ce PDF. Vérifiez que le fichier est complet.");
+    EXPECT_EQ(text("alertMessage"), "Ce fichier n’est pas un PDF.");
 }
