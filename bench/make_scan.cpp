@@ -1,7 +1,8 @@
-// make_scan [--dpi DPI] PAGES FILE.pdf
+// make_scan [--dpi DPI] PAGES|--dossier FILE.pdf
 // Writes a made-up scan of a vehicle's papers (certificate and its back, invoices, Kbis, mandate, blank
 // and show-through versos; pages turned and tilted) and prints, per page, what the scan should find:
 //   {"index": 2, "type": "Facture", "excluded": false, "rotation": 270}
+// With --dossier, the ten full pages of sampleDossier() (the review's pictures) instead of PAGES pages.
 #include "support/SampleScan.h"
 
 #include <QJsonDocument>
@@ -18,12 +19,14 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
-    const int count = ok && argc == 3 ? QString::fromLocal8Bit(argv[1]).toInt(&ok) : 0;
-    if (!ok || count < 1 || !(dpi >= 50 && dpi <= 600)) {
-        std::fprintf(stderr, "usage: make_scan [--dpi DPI] PAGES FILE.pdf\n");
+    const bool dossier = argc == 3 && QByteArray(argv[1]) == "--dossier";
+    const int count = ok && argc == 3 && !dossier ? QString::fromLocal8Bit(argv[1]).toInt(&ok) : 0;
+    if (!ok || (count < 1 && !dossier) || !(dpi >= 50 && dpi <= 600)) {
+        std::fprintf(stderr, "usage: make_scan [--dpi DPI] PAGES|--dossier FILE.pdf\n");
         return 2;
     }
-    const auto pages = folvan::testing::sampleScan(count, dpi);
+    const auto pages =
+        dossier ? folvan::testing::sampleDossier(dpi) : folvan::testing::sampleScan(count, dpi);
     // Opened by the name's bytes: it need not be UTF-8.
     const QByteArray pdf = folvan::testing::sampleScanPdf(pages, dpi);
     std::FILE* file = std::fopen(argv[2], "wb");

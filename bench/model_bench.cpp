@@ -124,9 +124,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    const QString path =
-        folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
-                                   folvan::testing::sampleScanPdf(folvan::testing::sampleScan(pages)));
+    const QString path = folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+                                                    folvan::testing::sampleScanPdf(pages));
     bench::NoDesktop desktop;
     AppModel model(&desktop);
     int reports = 0;

@@ -1,9 +1,10 @@
-// model_progress_bench FILE.pdf | --sample PAGES | --dense DPI
+// model_progress_bench FILE.pdf | --sample PAGES | --dense DPI | --dossier
 // Reads a scan through the application model, as the window does, and prints each change of the
 // reading's line ("Analyse de la page n sur N" and the time left) with the moment it was shown, the
-// time the reading really had left then, and the error of the time shown; then the longest time the
-// line stayed the same while pages were read, when the time left first appeared, and the largest
-// error from the third page on. Wall time: the time left is about the wall clock.
+// time the reading really had left then, and the error of the time shown; then when the first page's
+// line appeared, the longest time the line stayed the same while pages were read, when the time left
+// first appeared, and the largest error from the third page on. Wall time: the time left is about the
+// wall clock. --dossier reads the ten full pages of sampleDossier().
 #include "NoDesktop.h"
 #include "model/AppModel.h"
 #include "model/ReviewSession.h"
@@ -64,9 +65,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QString path;
     if (args.size() == 2 && args[0] == QStringLiteral("--sample")) {
-        path = folvan::testing::writeFile(
-            folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
-            folvan::testing::sampleScanPdf(folvan::testing::sampleScan(std::max(1, args[1].toInt()))));
+        path = folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+                                          folvan::testing::sampleScanPdf(std::max(1, args[1].toInt())));
     } else if (args.size() == 2 && args[0] == QStringLiteral("--dense")) {
         const double dpi = args[1].toDouble();
         std::vector<QImage> images;
@@ -74,10 +74,14 @@ int main(int argc, char** argv) {
             images.push_back(page.image);
         path = folvan::testing::writeFile(folder.path(), "7 MARTIN EF-456-GH.pdf",
                                           folvan::testing::imagePdf(images, dpi));
+    } else if (args.size() == 1 && args[0] == QStringLiteral("--dossier")) {
+        path = folvan::testing::writeFile(folder.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf",
+                                          folvan::testing::sampleScanPdf(folvan::testing::sampleDossier()));
     } else if (args.size() == 1) {
         path = args[0];
     } else {
-        std::fprintf(stderr, "usage: model_progress_bench FILE.pdf | --sample PAGES | --dense DPI\n");
+        std::fprintf(stderr,
+                     "usage: model_progress_bench FILE.pdf | --sample PAGES | --dense DPI | --dossier\n");
         return 2;
     }
 
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %d pages, read in %.1f s\n", qPrintable(path), int(model.review()->pages().size()), end);
     std::printf("%8s  %-30s %-26s %8s %7s\n", "at (s)", "line", "time left", "true (s)", "error");
     double longest = 0;
+    double firstPage = -1;
     double firstTimeLeft = -1;
     double worstFromThird = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
         longest = std::max(longest, next - s.seconds);
         const double left = end - s.seconds;
         const std::optional<double> estimate = secondsOf(s.timeLeft);
+        if (pageOf(s.progress) == 1 && firstPage < 0)
+            firstPage = s.seconds;
         if (estimate && firstTimeLeft < 0)
             firstTimeLeft = s.seconds;
         const double error = estimate && left > 0 ? (*estimate - left) / left : 0;
@@ -124,6 +131,7 @@ int main(int argc, char** argv) {
         std::printf("%8.1f  %-30s %-26s %8.1f %6.0f%%\n", s.seconds, qPrintable(s.progress),
                     qPrintable(s.timeLeft), left, estimate ? 100 * error : 0.0);
     }
+    std::printf("first page's line shown at %.0f ms\n", 1000 * firstPage);
     std::printf(
         "longest unchanged line: %.1f s; time left first shown at %.1f s; largest error from the third "
         "page on: %.0f %%\n",

@@ -93,11 +93,7 @@ TEST_F(BatchTest, SortsEachScanAndReportsTheOthers) {
 // name whose plate differs from the certificate's keeps its name, and the run says which plate the pages
 // give.
 TEST_F(BatchTest, NamesFromThePagesWhenTheFileNameGivesNoPlate) {
-    const double dpi = 150;
-    std::vector<QImage> images;
-    for (const SampleScanPage& page : sampleScan(3, dpi)) // certificate front and back, invoice
-        images.push_back(page.image);
-    const QByteArray pdf = imagePdf(images, dpi);
+    const QByteArray pdf = sampleScanPdf(3); // certificate front and back, invoice
     const QString scannerNamed = writeFile(dir.path(), "SCAN_0001.pdf", pdf);
     const QString otherPlate = writeFile(dir.path(), "12 DUPONT EF-456-GH.pdf", pdf);
 
@@ -116,8 +112,7 @@ TEST_F(BatchTest, NamesFromThePagesWhenTheFileNameGivesNoPlate) {
 }
 
 TEST_F(BatchTest, EverySortedScanExitsWithZero) {
-    const QString scan =
-        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    const QString scan = writeFile(dir.path(), "Scan du 3 mai.pdf", sampleInvoicePdf());
     const BatchRun run = batch({scan, "-o", out});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(entries(out + "/Scan du 3 mai"), QStringList{"Scan du 3 mai - Facture.pdf"});
@@ -163,10 +158,7 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoAndWriteNothing) {
 // A run ended by SIGTERM or SIGINT in the middle of a scan leaves nothing in the output folder, and the
 // next run sorts that scan.
 TEST_F(BatchTest, InterruptedRunLeavesNothingBehind) {
-    std::vector<QImage> images;
-    for (const SampleScanPage& page : sampleScan(4, 150))
-        images.push_back(page.image);
-    const QString scan = writeFile(dir.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf", imagePdf(images, 150));
+    const QString scan = writeFile(dir.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf", sampleScanPdf(4));
     QDir().mkpath(out);
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -191,8 +183,7 @@ TEST_F(BatchTest, InterruptedRunLeavesNothingBehind) {
 // The work folder of a run that was killed is removed by the next run; one that a running program
 // holds is left alone.
 TEST_F(BatchTest, LeftoversOfAKilledRunAreCleaned) {
-    const QString scan =
-        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    const QString scan = writeFile(dir.path(), "Scan du 3 mai.pdf", sampleInvoicePdf());
     QDir().mkpath(out + "/.folvan-batch-killed/inner");
     writeFile(out + "/.folvan-batch-killed", "Scan du 3 mai - Facture.pdf", "%PDF-1.7 cut sh");
     QDir().mkpath(out + "/.folvan-batch-running");
@@ -211,8 +202,7 @@ TEST_F(BatchTest, LeftoversOfAKilledRunAreCleaned) {
 
 // Lines that cannot reach standard output (a full disk) make the run fail; the scan itself is sorted.
 TEST_F(BatchTest, AFailedWriteToStandardOutputIsAnError) {
-    const QString scan =
-        writeFile(dir.path(), "Scan du 3 mai.pdf", imagePdf({sampleScan(3, 150)[2].image}, 150));
+    const QString scan = writeFile(dir.path(), "Scan du 3 mai.pdf", sampleInvoicePdf());
     const BatchRun run = batch({"--out", out, scan}, QStringLiteral("/dev/full"));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("impossible d’écrire sur la sortie standard")) << run.err.toStdString();
@@ -230,7 +220,7 @@ TEST_F(BatchTest, FileNamesAreBytes) {
         {"scan", "Scan du 3 mai \xe9t\xe9.pdf", "tries"},
         {"output folder", "Scan du 3 mai.pdf", "tri\xe9s"},
     };
-    const QByteArray pdf = imagePdf({sampleScan(3, 150)[2].image}, 150);
+    const QByteArray pdf = sampleInvoicePdf();
     const QByteArray base = QFile::encodeName(dir.path());
     // The bytes as printf's format writes them back: other than letters, as octal escapes.
     const auto escaped = [](const QByteArray& bytes) {

@@ -57,10 +57,7 @@ class WatchInboxTest : public ::testing::Test {
 // beside the reason.
 TEST_F(WatchInboxTest, SortsEachScanOnceCompleteAndSetsAsideTheOthers) {
     const double dpi = 100;
-    std::vector<QImage> images;
-    for (const SampleScanPage& page : sampleScan(3, dpi)) // certificate front and back, invoice
-        images.push_back(page.image);
-    const QByteArray good = imagePdf(images, dpi);
+    const QByteArray good = sampleScanPdf(3, dpi); // certificate front and back, invoice
     QDir().mkpath(out + "/3 DURAND EF-789-GH");
     start("0.5");
 
@@ -76,7 +73,7 @@ TEST_F(WatchInboxTest, SortsEachScanOnceCompleteAndSetsAsideTheOthers) {
         }
     }
     writeFile(inbox, "7 MARTIN AB-456-CD.pdf", "%PDF-1.7\nnot a pdf\n");
-    writeFile(inbox, "3 DURAND EF-789-GH.pdf", imagePdf({images[2]}, dpi));
+    writeFile(inbox, "3 DURAND EF-789-GH.pdf", sampleInvoicePdf(dpi));
     writeFile(inbox, "Protégé.pdf", passwordPdf());
     // Until each scan's line is written, as a user follows the run.
     QByteArray err;
@@ -125,11 +122,8 @@ TEST_F(WatchInboxTest, SortsEachScanOnceCompleteAndSetsAsideTheOthers) {
 // SIGTERM in the middle of a scan leaves nothing in the output folder and the scan where it was; the
 // next watch sorts it.
 TEST_F(WatchInboxTest, StoppedInTheMiddleOfAScan) {
-    std::vector<QImage> images;
-    for (const SampleScanPage& page : sampleScan(4, 150))
-        images.push_back(page.image);
     // Written beside the folder and moved in, as a scanner that writes under a hidden name does.
-    writeFile(dir.path(), "12 DUPONT AB-123-CD.pdf", imagePdf(images, 150));
+    writeFile(dir.path(), "12 DUPONT AB-123-CD.pdf", sampleScanPdf(4));
     start("0.2");
     ASSERT_TRUE(QFile::rename(dir.filePath("12 DUPONT AB-123-CD.pdf"), inbox + "/12 DUPONT AB-123-CD.pdf"));
     ASSERT_TRUE(waitFor([&] { return !allEntries(out).isEmpty(); }, watcher));

@@ -23,7 +23,18 @@ struct SampleScanPage {
 // a roadworthiness test turned by 90 degrees and an upright invoice.
 std::vector<SampleScanPage> sampleScan(int count, double dpi = 150);
 
+// The ten pages of a vehicle's dossier as an office scans it, full pages of text: the registration
+// certificate tilted and its back upside down, an invoice on its side, a blank verso with punch holes, a
+// second invoice tilted, the filled sale certificate upside down and its show-through verso, the filled
+// mandate tilted, the Kbis on its other side and an identity card photocopied on a page turned on its
+// side.
+std::vector<SampleScanPage> sampleDossier(double dpi = 150);
+
 // The pages as an image-only PDF (one JPEG per page, as a scanner writes it).
 QByteArray sampleScanPdf(const std::vector<SampleScanPage>& pages, double dpi = 150);
+// The first `count` pages of sampleScan() as that PDF.
+QByteArray sampleScanPdf(int count, double dpi = 150);
+// The invoice of sampleScan() (its third page, on its side) alone in that PDF.
+QByteArray sampleInvoicePdf(double dpi = 150);
 
 } // namespace folvan::testing

@@ -306,6 +306,17 @@ class ReviewOnScan : public ReviewView {
         QQuickItem* found = need(name);
         return found ? found->size() : QSizeF();
     }
+    // The current upright page turned from the keyboard, once per key (a quarter turn right, then two
+    // left), then discarded.
+    void turnAndDiscardByKeys() {
+        key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(model().review()->current()->rotation, 90);
+        key(Qt::Key_L, Qt::ControlModifier);
+        key(Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(model().review()->current()->rotation, 270);
+        key(Qt::Key_Delete);
+        EXPECT_TRUE(model().review()->current()->excluded);
+    }
     QTemporaryDir files;
 };
 
@@ -341,14 +352,8 @@ TEST_F(ReviewOnScan, EnlargedPreviewOpensFittedZoomsAndMovesThroughThePages) {
     EXPECT_EQ(model().review()->selection(), 1) << "the last page stays";
     key(Qt::Key_Up);
     EXPECT_EQ(text("zoomTitle"), "Aperçu · Page 1");
-    // The page seen enlarged is turned and discarded there, once per key.
-    key(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(model().review()->current()->rotation, 90);
-    key(Qt::Key_L, Qt::ControlModifier);
-    key(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(model().review()->current()->rotation, 270);
-    key(Qt::Key_Delete);
-    EXPECT_TRUE(model().review()->current()->excluded);
+    // The page seen enlarged is turned and discarded there, as in the list.
+    turnAndDiscardByKeys();
     EXPECT_TRUE(shown("zoomTitle"));
     EXPECT_FALSE(enabled("zoomDocumentButton")) << "a discarded page has no document";
     key(Qt::Key_D, Qt::ControlModifier);
@@ -391,13 +396,7 @@ TEST_F(ReviewOnScan, KeyboardTurnsDiscardsNamesAndCreates) {
     key(Qt::Key_Up);
     EXPECT_EQ(model().review()->selection(), 0);
 
-    key(Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(model().review()->current()->rotation, 90);
-    key(Qt::Key_L, Qt::ControlModifier);
-    key(Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(model().review()->current()->rotation, 270);
-    key(Qt::Key_Delete);
-    EXPECT_TRUE(model().review()->current()->excluded);
+    turnAndDiscardByKeys();
     EXPECT_EQ(text("toggleButton"), "Rétablir la page");
     key(Qt::Key_Delete);
     EXPECT_FALSE(model().review()->current()->excluded);
