@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Screenshots of the home, review, name sheet, result and settings screens, taken in a real window
-# under Xvfb: the end-to-end test drives folvan_scripted (Folvan run from a script) on a generated scan and grabs each screen into
-# $BUILD/screenshots/. The review screen, reduced, becomes docs/review.png (shown in the README).
+# Screenshots of every screen, taken in a real window under Xvfb: the end-to-end tests drive
+# folvan_scripted (Folvan run from a script) on generated scans and grab each screen, full colour, into
+# $BUILD/screenshots/ (home, review, enlarged view, document menu, name sheet, result, settings). The
+# review of the ten-page dossier and its enlarged view become docs/review.png and docs/zoom.png, shown in
+# the README. Rerun it after a change to the screens; it rebuilds what it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -14,5 +16,5 @@ rm -rf "$shots"
 mkdir -p "$shots" docs
 FOLVAN_SCREENSHOTS="$shots" QT_QPA_PLATFORM=offscreen "$BUILD/tests/EndToEnd_test"
 
-convert "$shots/review.png" -resize 1000x -strip -colors 192 docs/review.png
-ls -l "$shots" docs/review.png
+cp "$shots/review.png" "$shots/zoom.png" docs/
+ls -l "$shots" docs/review.png docs/zoom.png

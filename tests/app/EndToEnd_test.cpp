@@ -1,8 +1,10 @@
 // The whole application in a real window: `folvan_scripted` (the application as folvan runs it)
 // started on a generated scan under Xvfb, driven by its script (keys and clicks on the screens),
 // then the files on disk and the corrections log are checked. With FOLVAN_SCREENSHOTS set to a folder, the
-// same run also takes the screenshots of the home, review, name sheet, result and settings screens.
+// same runs also take the screenshots of the home, review, enlarged view, name sheet, result and settings
+// screens.
 
+#include "support/SampleScan.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
@@ -57,12 +59,24 @@ QJsonObject step(const char* key, const QJsonValue& value) {
     return QJsonObject{{key, value}};
 }
 
-// Names the current page in the name sheet, opened with its key.
-void rename(QJsonArray& steps, const QString& name, const QString& screenshot = {}) {
+bool takingScreenshots() {
+    return !qEnvironmentVariableIsEmpty("FOLVAN_SCREENSHOTS");
+}
+
+// When screenshots are taken: the screen as it is, once it has settled, into that file of the
+// FOLVAN_SCREENSHOTS folder.
+void screenshot(QJsonArray& steps, const char* file, int settleMs = 300) {
+    if (takingScreenshots())
+        steps << step("sleep", settleMs)
+              << step("screenshot", QDir(qEnvironmentVariable("FOLVAN_SCREENSHOTS")).filePath(file));
+}
+
+// Names the current page in the name sheet, opened with its key; the sheet is shot into `file` if given.
+void rename(QJsonArray& steps, const QString& name, const char* file = nullptr) {
     steps << step("key", "F2") << step("waitItem", "nameField") << step("key", "Ctrl+A")
           << step("type", name);
-    if (!screenshot.isEmpty())
-        steps << step("sleep", 300) << step("screenshot", screenshot);
+    if (file)
+        screenshot(steps, file);
     steps << step("key", "Return") << step("waitGone", "nameField");
 }
 
@@ -109,8 +123,6 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
     const QString out = QDir(scratch.path()).filePath("out");
     const QString dataHome = QDir(scratch.path()).filePath("data");
     ASSERT_TRUE(QDir().mkpath(out));
-    const QString shots = qEnvironmentVariable("FOLVAN_SCREENSHOTS");
-    auto shot = [&](const char* name) { return shots.isEmpty() ? QString() : QDir(shots).filePath(name); };
 
     // The whole review from the keyboard: page 1 turned and named "Contrat", looked at enlarged,
     // page 2 set aside, page 3 named "Facture" after a look at the document menu; then the PDFs
@@ -118,28 +130,22 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
     QJsonArray steps;
     steps << QJsonObject{{"waitStage", "review"}, {"timeout", 600}};
     steps << step("key", "Ctrl+R") << step("waitIdle", true);
-    rename(steps, "Contrat", shot("name-sheet.png"));
+    rename(steps, "Contrat", "name-sheet.png");
     steps << step("key", "Ctrl++") << step("waitItem", "zoomPicture");
-    if (!shots.isEmpty())
-        steps << step("sleep", 500) << step("screenshot", shot("zoom.png"));
     steps << step("key", "Right") << QJsonObject{{"expectText", "zoomTitle"}, {"text", "Aperçu · Page 2"}}
           << step("key", "Escape") << step("waitGone", "zoomTitle");
     steps << step("key", "Delete")
           << QJsonObject{{"expectText", "toggleButton"}, {"text", "Rétablir la page"}};
     steps << step("key", "Down") << step("key", "Ctrl+D") << step("waitItem", "renameItem");
-    if (!shots.isEmpty())
-        steps << step("sleep", 300) << step("screenshot", shot("document-menu.png"));
+    screenshot(steps, "document-menu.png");
     steps << step("key", "Escape") << step("waitGone", "renameItem");
     rename(steps, "Facture");
-    if (!shots.isEmpty())
-        steps << step("sleep", 500) << step("screenshot", shot("review.png"));
     steps << QJsonObject{{"expectText", "footerText"}, {"text", "2 pages conservées   ·   1 écartée"}};
     steps << QJsonObject{{"expectText", "createButton"}, {"text", "Créer les 2 PDF"}};
     steps << step("key", "Ctrl+Return") << QJsonObject{{"waitStage", "result"}, {"timeout", 300}};
     steps << step("key", "Ctrl+S") << step("waitIdle", true);
     steps << QJsonObject{{"expectText", "resultStatus"}, {"text", "2 PDF enregistrés dans " + out}};
-    if (!shots.isEmpty())
-        steps << step("sleep", 300) << step("screenshot", shot("result.png"));
+    screenshot(steps, "result.png");
     steps << step("key", "Ctrl+Q");
 
     const FolvanRun review = runFolvan({scan}, {{"panels", QJsonObject{{"folder", out}}}, {"steps", steps}},
@@ -173,12 +179,43 @@ TEST(EndToEnd, ReviewAScanAndWriteItsPdfs) {
     EXPECT_TRUE(byPage.value(2).value("corrige").toObject().value("ecartee").toBool());
 
     // The home screen and the settings sheet, on a second launch without a file.
-    if (!shots.isEmpty()) {
+    if (takingScreenshots()) {
         QJsonArray home;
-        home << step("sleep", 500) << step("screenshot", shot("home.png")) << step("key", "Ctrl+,")
-             << QJsonObject{{"waitItem", "countLine"}} << step("sleep", 500)
-             << step("screenshot", shot("settings.png")) << step("quit", true);
+        screenshot(home, "home.png", 500);
+        home << step("key", "Ctrl+,") << QJsonObject{{"waitItem", "countLine"}};
+        screenshot(home, "settings.png", 500);
+        home << step("quit", true);
         const FolvanRun second = runFolvan({}, {{"steps", home}}, dataHome, scratch.path());
         EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     }
+}
+
+// A dossier as an office scans it, ten full pages in any order and any way up, reviewed in the window
+// without a correction: every page is kept or set aside as it should be, the enlarged view shows the
+// page it is opened on. The screenshots of the review and of the enlarged view are taken here.
+TEST(EndToEnd, ReviewATenPageDossier) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir scratch;
+    const QString scan =
+        writeFile(scratch.path(), "12 DUPONT_TRACTEUR AB-123-CD.pdf", sampleScanPdf(sampleDossier()));
+    ASSERT_TRUE(QFile::exists(folvanBinary())) << folvanBinary().toStdString();
+
+    // The review on page 3 (an invoice scanned on its side), then page 8 (the mandate, tilted) enlarged.
+    QJsonArray steps;
+    steps << QJsonObject{{"waitStage", "review"}, {"timeout", 600}};
+    steps << QJsonObject{{"expectText", "footerText"}, {"text", "8 pages conservées   ·   2 écartées"}};
+    steps << QJsonObject{{"expectText", "createButton"}, {"text", "Créer les 7 PDF"}};
+    steps << step("key", "Down") << step("key", "Down") << step("waitReady", "previewPicture");
+    screenshot(steps, "review.png", 500);
+    for (int page = 3; page < 8; ++page)
+        steps << step("key", "Down");
+    steps << step("key", "Ctrl++") << step("waitReady", "zoomPicture")
+          << QJsonObject{{"expectText", "zoomTitle"}, {"text", "Aperçu · Page 8"}};
+    screenshot(steps, "zoom.png", 500);
+    steps << step("key", "Escape") << step("waitGone", "zoomTitle") << step("quit", true);
+
+    const FolvanRun review =
+        runFolvan({scan}, {{"steps", steps}}, QDir(scratch.path()).filePath("data"), scratch.path());
+    EXPECT_EQ(review.exitCode, 0) << review.output.toStdString();
 }

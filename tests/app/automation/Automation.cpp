@@ -100,6 +100,11 @@ bool Automation::run(const QJsonObject& step) {
         return !busy();
     if (step.contains(QStringLiteral("waitItem")))
         return ItemFinder::find(window(step), step.value(QStringLiteral("waitItem")).toString()) != nullptr;
+    if (step.contains(QStringLiteral("waitReady"))) {
+        const QQuickItem* item =
+            ItemFinder::find(window(step), step.value(QStringLiteral("waitReady")).toString());
+        return item && item->property("status").toInt() == 1; // Image.Ready
+    }
     if (step.contains(QStringLiteral("waitGone")))
         return ItemFinder::find(window(step), step.value(QStringLiteral("waitGone")).toString()) == nullptr;
     if (step.contains(QStringLiteral("sleep")))
@@ -132,7 +137,8 @@ bool Automation::run(const QJsonObject& step) {
         if (!target)
             throw std::runtime_error("no window to grab");
         const QString path = step.value(QStringLiteral("screenshot")).toString();
-        if (!target->grabWindow().save(path))
+        // The window is opaque: the picture is kept as RGB, every colour as it was drawn.
+        if (!target->grabWindow().convertToFormat(QImage::Format_RGB32).save(path))
             throw std::runtime_error("cannot write " + path.toStdString());
         return true;
     }

@@ -24,11 +24,13 @@ namespace folvan {
 //   "waitIdle": true             the model is not busy
 //   "waitItem": name             an item of that object name is visible
 //   "waitGone": name             no item of that object name is visible
+//   "waitReady": name            an image of that object name is visible and drawn
 //   "key": "Ctrl+A"              one key press and release, sent to the focused window
 //   "type": "text"               the characters typed one by one
 //   "click": name                a left click in the middle of the item
 //   "expectText": name, "text"   the item's text property equals "text"
 //   "screenshot": path, "window" the window (main window, or the top-level of that object name)
+//                                as a full-colour PNG
 //   "sleep": milliseconds
 //   "quit": true                 closes every window; the application ends
 class Automation : public QObject {
