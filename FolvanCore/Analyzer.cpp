@@ -76,6 +76,9 @@ constexpr double sureReadability = 40;
 // rotation only when that reading names no type.
 constexpr double sampleShare = 0.06;
 constexpr double closeSampleShare = 0.8;
+// A sample read less well (a band of form fields, of check boxes) still decides when its best rotation
+// reaches half of sureReadability and clearly stands out: every other under this share of it.
+constexpr double faintSampleShare = 0.25;
 
 double topEdge(const QRectF& box) {
     return box.y() + box.height(); // y grows upwards
@@ -219,10 +222,11 @@ std::optional<int> sampledWayUp(const QImage& drawn, const GrayImage& upright,
             scores[std::size_t(quarters)] = sampleReadability(drawn, *band, quarters);
     }
     const auto best = std::max_element(scores.begin(), scores.end());
-    if (*best < sureReadability)
+    if (*best < sureReadability / 2)
         return std::nullopt;
+    const double close = *best < sureReadability ? faintSampleShare : closeSampleShare;
     for (auto score = scores.begin(); score != scores.end(); ++score)
-        if (score != best && *score >= closeSampleShare * *best)
+        if (score != best && *score >= close * *best)
             return std::nullopt;
     return int(best - scores.begin()) * 90;
 }
@@ -389,21 +393,21 @@ QString identifyLines(const std::vector<TextObservation>& lines) {
 
 namespace {
 
+// The type named by the zones of image (upright) down to depth, read with the exact rules on the rows
+// that hold them; the lines read go to read when given.
+QString namedAtDepth(const QImage& image, double depth, std::vector<TextObservation>* read = nullptr) {
+    std::vector<TextObservation> lines = upperLines(image, depth);
+    const QString type = identifyZones(lines, Classifier::classify, depth);
+    if (read)
+        *read = std::move(lines);
+    return type;
+}
+
 // The type of the page upright in image: the heading zones read on their band first, then every zone
 // on the upper band. The lines read last go to read when given.
 QString identifyRead(const QImage& image, std::vector<TextObservation>* read = nullptr) {
-    std::vector<TextObservation> heading = upperLines(image, headingDepth);
-    const QString type = identifyZones(heading, Classifier::classify, headingDepth);
-    if (!type.isEmpty()) {
-        if (read)
-            *read = std::move(heading);
-        return type;
-    }
-    std::vector<TextObservation> lines = upperLines(image, identificationDepth);
-    const QString deeper = identifyLines(lines);
-    if (read)
-        *read = std::move(lines);
-    return deeper;
+    const QString type = namedAtDepth(image, headingDepth, read);
+    return type.isEmpty() ? namedAtDepth(image, identificationDepth, read) : type;
 }
 
 } // namespace
@@ -456,8 +460,7 @@ bool mirrorNamesType(const PdfPage& page, const QImage& upright) {
                 if (!image.isNull())
                     mirrors[i] = withDarkTitles(PageRenderer::mirrored(image), identificationDepth);
             }
-            if (!mirrors[i].isNull() &&
-                !identifyZones(upperLines(mirrors[i], depth), Classifier::classify, depth).isEmpty())
+            if (!mirrors[i].isNull() && !namedAtDepth(mirrors[i], depth).isEmpty())
                 return true;
         }
     }

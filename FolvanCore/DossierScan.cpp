@@ -13,6 +13,10 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
     return scanWithVehicle(progress, threads, std::move(stop)).pages;
 }
 
+int Dossier::scanWorkers(int pages, int threads) {
+    return ParallelScan::workers(threads, pages);
+}
+
 ScannedPages Dossier::scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads,
                                       std::stop_token stop) const {
     // Each page's text is written by the one worker that analyses it.

@@ -7,11 +7,11 @@
 // analyse_bench [--verdicts OUT.tsv] --dense DIR   the dense full pages alone
 //
 // Prints per page the verdict, the show-through test where a scan runs it (pages neither blank nor
-// typed, and the first page), the milliseconds of processor time spent rendering, in fast recognition (the
-// readability readings), in the skew search and in accurate recognition (identification), the page's wall and
-// CPU time (the show-through test excluded) and the CPU time of the show-through test, then the totals,
-// the mean processor time per kind of page (analysis and show-through test together) and the peak memory
-// of the process.
+// typed, unless they follow a certificate's front), the milliseconds of processor time spent rendering, in
+// fast recognition (the readability readings), in the skew search and in accurate recognition
+// (identification), the page's wall and CPU time (the show-through test excluded) and the CPU time of the
+// show-through test, then the totals, the mean processor time per kind of page (analysis and show-through
+// test together) and the peak memory of the process.
 // --verdicts writes the verdicts alone, one tab-separated line per page, to compare two builds.
 // --scores adds the four readability scores (0, 90, 180, 270) of each page, read apart from the timing.
 
@@ -20,6 +20,7 @@
 #include "FolvanCore/DossierError.h"
 #include "FolvanCore/RecognitionError.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/ScanRules.h"
 
 #include "support/ScanCorpus.h"
 #include "support/TestPdf.h"
@@ -190,6 +191,7 @@ void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, 
     std::printf("%s: %d pages\n", qPrintable(path), dossier.count());
     std::printf("%5s  %-5s %4s %6s  %-34s %-3s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "blank", "rot",
                 "skew", "type", "st", "render", "fast", "skew", "accurate", "wall", "cpu", "st cpu", "page");
+    std::optional<Analysis> previous;
     for (int index = 0; index < dossier.count(); ++index) {
         const std::optional<PdfPage> page = dossier.page(index);
         if (!page)
@@ -204,7 +206,9 @@ void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, 
         const double cpuMs = internal::threadCpuMs() - cpu;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
-        const bool testShowThrough = index == 0 || (!verdict.blank && verdict.type.isEmpty());
+        // Only where the scan's rules ask for it.
+        const bool testShowThrough = ScanRules::needsShowThrough(previous, verdict);
+        previous = verdict;
         const double showThroughStart = internal::threadCpuMs();
         // As the scan does: the test the analysis made is not made again.
         const char* showThrough =

@@ -2,7 +2,6 @@
 
 #include "model/RepeatedProgress.h"
 
-#include <FolvanCore/Analyzer.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/Stopped.h>
@@ -16,10 +15,10 @@ ReadingJob::Outcome ReadingJob::operator()() const {
             password.isEmpty() ? std::make_shared<Dossier>(path) : std::make_shared<Dossier>(path, password);
         {
             RepeatedProgress reports(progress, progressRepeat);
-            // The first page shows as soon as the file is open, while the engine loads.
+            // The first page shows as soon as the file is open, while the scan's workers load the engine
+            // (and refuse a missing one).
             if (dossier->count() > 0)
                 reports(1, dossier->count());
-            Analyzer::checkEngine();
             ScannedPages scanned =
                 dossier->scanWithVehicle([&reports](int done, int total) { reports(done, total); }, 0, stop);
             outcome.pages = std::move(scanned.pages);

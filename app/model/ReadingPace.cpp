@@ -1,11 +1,14 @@
 #include "model/ReadingPace.h"
 
+#include <FolvanCore/Dossier.h>
 #include <FolvanCore/Plural.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace folvan {
+
+ReadingPace::ReadingPace(int threads) : m_threads(threads) {}
 
 QString ReadingPace::pageBegins(int page, int total, qint64 msecs) {
     if (m_firstPage == 0) {
@@ -22,20 +25,16 @@ QString ReadingPace::pageBegins(int page, int total, qint64 msecs) {
                 text(m_estimate - static_cast<double>(std::max<qint64>(0, msecs - m_lastMsecs)) / 1000.0);
         return m_text;
     }
-    if (m_secondPage == 0) {
-        m_secondPage = page;
-        m_secondMsecs = msecs;
-    }
     m_lastPage = page;
     m_lastMsecs = msecs;
-    // The first pages read carry the start of the reading (the engines loaded, every worker's first
-    // page begun at once): once pages have been read after them, the pace is theirs alone.
-    const bool afterFirst = page > m_secondPage;
-    const int finished = afterFirst ? page - m_secondPage : page - m_firstPage;
-    const qint64 since = afterFirst ? m_secondMsecs : m_firstMsecs;
-    const double perPage = static_cast<double>(std::max<qint64>(0, msecs - since)) / 1000.0 / finished;
+    // Pages are read side by side: when one ends, each of the others being read is about half done
+    // on average (all of them nearly done when they began together). Counting that share as read
+    // keeps two pages that end together from halving or doubling the pace between two reports.
     const int left = std::max(0, total - page + 1); // this page and the ones after it
-    m_estimate = perPage * left;
+    const double alongside = std::min<double>(left, (Dossier::scanWorkers(total, m_threads) - 1) / 2.0);
+    const double read = page - m_firstPage + alongside;
+    const double elapsed = static_cast<double>(std::max<qint64>(0, msecs - m_firstMsecs)) / 1000.0;
+    m_estimate = elapsed / read * (left - alongside);
     m_text = text(m_estimate);
     return m_text;
 }

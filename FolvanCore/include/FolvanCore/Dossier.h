@@ -55,6 +55,8 @@ class Dossier {
     // The same scan, with the plate and holder read from the pages' text (no page is read again).
     ScannedPages scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads = 0,
                                  std::stop_token stop = {}) const;
+    // The pages a scan of `pages` pages reads side by side when given `threads`, as scan() counts them.
+    static int scanWorkers(int pages, int threads = 0);
     QString identify(const PageState& state) const;
     static std::vector<PageState> ordered(std::vector<PageState> states);
     // Every page carries its words as invisible text unless text.enabled is false; the pages not
