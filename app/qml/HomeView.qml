@@ -157,6 +157,8 @@ Item {
             from: 0
             to: 1
             value: root.appModel.opener.progress
+            // Moving while the first page is read, before any page is done.
+            indeterminate: value === 0
             Accessible.name: "Lecture du dossier"
             Accessible.description: root.appModel.opener.progressText
         }
