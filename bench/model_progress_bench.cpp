@@ -1,9 +1,10 @@
 // model_progress_bench FILE.pdf | --sample PAGES | --dense DPI | --dossier
 // Reads a scan through the application model, as the window does, and prints each change of the
 // reading's line ("Analyse de la page n sur N" and the time left) with the moment it was shown, the
-// time the reading really had left then, and the error of the time shown; then when the first page's
-// line appeared, the longest time the line stayed the same while pages were read, when the time left
-// first appeared, and the largest error from the third page on. Wall time: the time left is about the
+// time the reading really had left then, and the error of the time shown (0 within the range its
+// rounding covers); then when the first page's line appeared, the longest time the line stayed the same
+// while pages were read, when the time left first appeared, and the largest and mean error from the
+// third page on. Wall time: the time left is about the
 // wall clock. --dossier reads the ten full pages of sampleDossier().
 #include "NoDesktop.h"
 #include "model/AppModel.h"
@@ -35,17 +36,36 @@ struct Shown {
     QString timeLeft;
 };
 
-// The seconds a time-left line stands for: its middle value; nothing for an empty line.
-std::optional<double> secondsOf(const QString& line) {
+// The seconds a time-left line stands for, as the range its rounding covers ("Environ 40 s": 37.5 to
+// 42.5 s; "Environ 2 min": 1.5 to 2.5 min; "Moins de 5 s": 0 to 5 s); nothing for an empty line.
+struct Range {
+    double low;
+    double high;
+};
+std::optional<Range> secondsOf(const QString& line) {
     if (line.isEmpty())
         return std::nullopt;
     if (line.startsWith(QStringLiteral("Moins de 5 s")))
-        return 2.5;
+        return Range{0, 5};
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("Environ (\\d+) (s|min)")).match(line);
     if (!match.hasMatch())
         return std::nullopt;
-    return match.captured(1).toDouble() * (match.captured(2) == QStringLiteral("min") ? 60 : 1);
+    const double value = match.captured(1).toDouble();
+    return match.captured(2) == QStringLiteral("min") ? Range{(value - 0.5) * 60, (value + 0.5) * 60}
+                                                      : Range{value - 2.5, value + 2.5};
+}
+
+// The error of a line against the time really left: 0 inside the range it stands for, else the gap
+// to its nearer end, as a share of the time left.
+double errorOf(const Range& range, double left) {
+    if (left <= 0)
+        return 0;
+    if (left < range.low)
+        return (range.low - left) / left;
+    if (left > range.high)
+        return (range.high - left) / left;
+    return 0;
 }
 
 int pageOf(const QString& progress) {
@@ -115,6 +135,8 @@ int main(int argc, char** argv) {
     double firstPage = -1;
     double firstTimeLeft = -1;
     double worstFromThird = 0;
+    double sumFromThird = 0;
+    int countFromThird = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Shown& s = shown[i];
         const double next = i + 1 < shown.size() ? shown[i + 1].seconds : end;
@@ -125,16 +147,20 @@ int main(int argc, char** argv) {
             firstPage = s.seconds;
         if (estimate && firstTimeLeft < 0)
             firstTimeLeft = s.seconds;
-        const double error = estimate && left > 0 ? (*estimate - left) / left : 0;
-        if (estimate && pageOf(s.progress) >= 3)
+        const double error = estimate ? errorOf(*estimate, left) : 0;
+        if (estimate && pageOf(s.progress) >= 3) {
             worstFromThird = std::max(worstFromThird, std::abs(error));
+            sumFromThird += std::abs(error);
+            ++countFromThird;
+        }
         std::printf("%8.1f  %-30s %-26s %8.1f %6.0f%%\n", s.seconds, qPrintable(s.progress),
                     qPrintable(s.timeLeft), left, estimate ? 100 * error : 0.0);
     }
     std::printf("first page's line shown at %.0f ms\n", 1000 * firstPage);
     std::printf(
-        "longest unchanged line: %.1f s; time left first shown at %.1f s; largest error from the third "
-        "page on: %.0f %%\n",
-        longest, firstTimeLeft, 100 * worstFromThird);
+        "longest unchanged line: %.1f s; time left first shown at %.1f s; from the third page on, largest "
+        "error %.0f %%, mean %.0f %%\n",
+        longest, firstTimeLeft, 100 * worstFromThird,
+        countFromThird ? 100 * sumFromThird / countFromThird : 0.0);
     return 0;
 }
