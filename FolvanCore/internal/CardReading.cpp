@@ -5,6 +5,9 @@
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/CardRegions.h"
 #include "FolvanCore/internal/RegionReading.h"
+#include "FolvanCore/internal/SourceImage.h"
+
+#include <algorithm>
 
 namespace folvan::internal {
 
@@ -19,13 +22,16 @@ std::optional<Analysis> analyseCards(const PdfPage& page, const GrayImage& uprig
     const std::vector<QRect> cards = cardRegions(upright);
     if (cards.empty())
         return std::nullopt;
-    QImage drawn;
+    // A scan is drawn at its image's own resolution, a page of another kind at cardReadingEdge.
+    const double edge = std::min(sourceImageEdge(page).value_or(cardReadingEdge), largestCardReadingEdge);
+    GrayImage gray;
     {
         TimedStep timed(&AnalysisTimings::rendering);
-        drawn = PageRenderer::image(page, 0, 0, cardReadingEdge).convertToFormat(QImage::Format_Grayscale8);
+        gray = PageRenderer::gray(page, 0, 0, edge);
     }
-    if (drawn.isNull())
+    if (gray.width < 1 || gray.height < 1)
         return std::nullopt;
+    const QImage drawn(gray.pixels.data(), gray.width, gray.height, gray.width, QImage::Format_Grayscale8);
     const double scale = double(drawn.width()) / upright.width;
     for (const QRect& region : cards) {
         const QRect card =

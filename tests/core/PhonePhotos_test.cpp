@@ -1,11 +1,14 @@
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/DocumentType.h>
 
+#include "support/IdentityPapers.h"
 #include "support/PagesAlone.h"
 #include "support/PhonePhotos.h"
 #include "support/QtPrinters.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
+
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -14,16 +17,18 @@ using folvan::testing::TablePhoto;
 
 namespace {
 
-// A photo to analyse and the type and way up it must get.
+// Scans are stored at 200 dots per inch, photos as phones store them, JPEG, at 150.
+constexpr double scanDpi = 200;
+constexpr double photoDpi = 150;
+
+// A photo (or a scan) to analyse and the type and way up it must get.
 struct PhotoCase {
     QString name;
     QImage image;
     QString type;
     int rotation;
+    double dpi = photoDpi;
 };
-
-// The photos are stored as phones store them, JPEG, at 150 dots per inch.
-constexpr double photoDpi = 150;
 
 QImage sampleOf(const QString& type) {
     for (const auto& document : folvan::testing::sampleDocuments())
@@ -32,18 +37,23 @@ QImage sampleOf(const QString& type) {
     return {};
 }
 
-PhotoCase photoCase(const QString& type, double tilt, int turn, quint32 seed) {
+PhotoCase photoOf(const QString& name, const QImage& sheet, const QString& type, double tilt, int turn,
+                  quint32 seed) {
     TablePhoto conditions;
     conditions.tiltDegrees = tilt;
     conditions.turn = turn;
-    return {QStringLiteral("%1 tilted %2, turned %3").arg(type).arg(tilt).arg(turn),
-            folvan::testing::photographedOnTable(sampleOf(type), conditions, seed).image, type,
-            (360 - turn) % 360};
+    return {QStringLiteral("%1 photo tilted %2, turned %3").arg(name).arg(tilt).arg(turn),
+            folvan::testing::photographedOnTable(sheet, conditions, seed).image, type, (360 - turn) % 360};
+}
+
+PhotoCase photoCase(const QString& type, double tilt, int turn, quint32 seed) {
+    return photoOf(type, sampleOf(type), type, tilt, turn, seed);
 }
 
 void expectVerdicts(const std::vector<PhotoCase>& cases) {
-    const std::vector<Analysis> verdicts = folvan::testing::analyseEach(
-        cases.size(), [&](std::size_t i) { return folvan::testing::imagePdf({cases[i].image}, photoDpi); });
+    const std::vector<Analysis> verdicts = folvan::testing::analyseEach(cases.size(), [&](std::size_t i) {
+        return folvan::testing::imagePdf({cases[i].image}, cases[i].dpi);
+    });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name.toStdString());
         EXPECT_FALSE(verdicts[i].blank);
@@ -68,4 +78,26 @@ TEST(PhonePhotos, SheetsAtAnAngleOnATableAreTypedTheRightWayUp) {
         photoCase(certificate, -15, 90, 6),
         photoCase(DocumentType::kbis, 12, 270, 7),
     });
+}
+
+// The registration certificate folded open, its two halves side by side, tilted by about 8 degrees:
+// photographed on a table, and scanned on the glass (turned a quarter to fit the A4 page), in two ways
+// up each: typed and turned as the certificate scanned flat is.
+TEST(PhonePhotos, FoldedRegistrationCertificateIsTypedTheRightWayUp) {
+    const QString certificate = DocumentType::carteGrise;
+    const QImage folded = folvan::testing::foldedCertificate(scanDpi);
+    QImage quarter = folded.transformed(QTransform().rotate(90));
+    quarter.setDotsPerMeterX(folded.dotsPerMeterX());
+    quarter.setDotsPerMeterY(folded.dotsPerMeterY());
+    std::vector<PhotoCase> cases = {
+        photoOf(QStringLiteral("folded certificate"), folded, certificate, 8, 0, 11),
+        photoOf(QStringLiteral("folded certificate"), folded, certificate, -8, 180, 12),
+    };
+    for (const auto& [turn, tilt] :
+         {std::pair{0, 8.0}, std::pair{180, -7.5}, std::pair{90, 8.5}, std::pair{270, -8.0}})
+        cases.push_back(
+            {QStringLiteral("folded certificate scanned turned %1, tilted %2").arg(turn).arg(tilt),
+             folvan::testing::papersOnPage({quarter}, scanDpi, turn, quint32(13 + turn), tilt), certificate,
+             (270 + 360 - turn) % 360, scanDpi});
+    expectVerdicts(cases);
 }
