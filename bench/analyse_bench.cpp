@@ -196,7 +196,8 @@ SampleFile photoFile(const QString& dir) {
         folvan::testing::TablePhoto conditions;
         conditions.tiltDegrees = tilt;
         conditions.turn = turn;
-        images.push_back(folvan::testing::photographedOnTable(sheet, conditions, quint32(images.size())).image);
+        images.push_back(
+            folvan::testing::photographedOnTable(sheet, conditions, quint32(images.size())).image);
         file.descriptions << QStringLiteral("photo %1 tilt %2 turn %3").arg(type).arg(tilt).arg(turn);
         file.kinds << QStringLiteral("photo");
     };
@@ -209,8 +210,8 @@ SampleFile photoFile(const QString& dir) {
     const QImage folded = folvan::testing::foldedCertificate(200);
     add(QStringLiteral("folded Carte grise"), folded, 8, 0);
     add(QStringLiteral("folded Carte grise"), folded, -8, 180);
-    file.path = {QFile::encodeName(
-        folvan::testing::writeFile(dir, QStringLiteral("photos.pdf"), folvan::testing::imagePdf(images, 150)))};
+    file.path = {QFile::encodeName(folvan::testing::writeFile(dir, QStringLiteral("photos.pdf"),
+                                                              folvan::testing::imagePdf(images, 150)))};
     return file;
 }
 
