@@ -14,6 +14,7 @@
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/Mrz.h"
 #include "FolvanCore/internal/OcrEngine.h"
+#include "FolvanCore/internal/PhotoReading.h"
 #include "FolvanCore/internal/SecondReading.h"
 #include "FolvanCore/internal/StrayMarks.h"
 #include "FolvanCore/internal/TextSample.h"
@@ -487,6 +488,8 @@ Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
     if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 
+    if (const std::optional<Analysis> photo = internal::analysePhoto(upright))
+        return *photo;
     if (const std::optional<Analysis> card = internal::analyseCards(page, upright))
         return *card;
     // Ink that is all faint is print seen through the paper: when the page mirrored names a type, it

@@ -5,6 +5,10 @@
 //     with tables, filled forms, a Kbis full of text, 150 and 200 dpi, upright, turned and upside down,
 //     and a show-through verso) into DIR and runs it on them
 // analyse_bench [--verdicts OUT.tsv] --dense DIR   the dense full pages alone
+// analyse_bench [--verdicts OUT.tsv] --photos DIR   phone photos on a table: each of the eleven sample
+//     documents tilted by 5, 10 and 15 degrees either way and held each way up, and the registration
+//     certificate folded open, tilted by 8 (descriptions "photo TYPE tilt T turn N": the right rotation
+//     is 360 - N)
 //
 // Prints per page the verdict, the show-through test where a scan runs it (pages neither blank nor
 // typed, unless they follow a certificate's front), the milliseconds of processor time spent rendering, in
@@ -25,6 +29,7 @@
 #include "support/ScanCorpus.h"
 #include "support/TestPdf.h"
 
+#include "support/PhonePhotos.h"
 #include "support/ScanGenerator.h"
 
 #include <QDir>
@@ -184,6 +189,33 @@ std::vector<SamplePage> harderPages(double dpi) {
     return pages;
 }
 
+// The phone photos of --photos, written into dir as one PDF at 150 dots per inch.
+SampleFile photoFile(const QString& dir) {
+    SampleFile file;
+    std::vector<QImage> images;
+    const auto add = [&](const QString& type, const QImage& sheet, double tilt, int turn) {
+        folvan::testing::TablePhoto conditions;
+        conditions.tiltDegrees = tilt;
+        conditions.turn = turn;
+        images.push_back(
+            folvan::testing::photographedOnTable(sheet, conditions, quint32(images.size())).image);
+        file.descriptions << QStringLiteral("photo %1 tilt %2 turn %3").arg(type).arg(tilt).arg(turn);
+        file.kinds << QStringLiteral("photo");
+    };
+    int n = 0;
+    for (const auto& document : folvan::testing::sampleDocuments()) {
+        const QImage page = folvan::testing::typesetPage(document.text, 200);
+        for (const double tilt : {5.0, -10.0, 15.0})
+            add(document.type, page, tilt, 90 * (n++ % 4));
+    }
+    const QImage folded = folvan::testing::foldedCertificate(200);
+    add(QStringLiteral("folded Carte grise"), folded, 8, 0);
+    add(QStringLiteral("folded Carte grise"), folded, -8, 180);
+    file.path = {QFile::encodeName(folvan::testing::writeFile(dir, QStringLiteral("photos.pdf"),
+                                                              folvan::testing::imagePdf(images, 150)))};
+    return file;
+}
+
 void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, bool scores) {
     const Dossier dossier(file.path);
     const QString path = dossier.url();
@@ -271,7 +303,10 @@ int main(int argc, char** argv) {
     std::vector<SampleFile> files;
     const bool sample = args.size() == 2 && args[0] == QStringLiteral("--sample");
     const bool dense = args.size() == 2 && args[0] == QStringLiteral("--dense");
-    if (sample || dense) {
+    if (args.size() == 2 && args[0] == QStringLiteral("--photos")) {
+        QDir().mkpath(args[1]);
+        files.push_back(photoFile(args[1]));
+    } else if (sample || dense) {
         QDir().mkpath(args[1]);
         if (sample) {
             for (double dpi : {150.0, 200.0})
@@ -296,7 +331,7 @@ int main(int argc, char** argv) {
         files.push_back({NativePath{argv[argc - 1]}, {}, {}});
     } else {
         std::fprintf(stderr, "usage: analyse_bench [--verdicts OUT.tsv] [--scores] FILE.pdf | --sample DIR | "
-                             "--dense DIR\n");
+                             "--dense DIR | --photos DIR\n");
         return 2;
     }
 

@@ -3,16 +3,12 @@
 #include <FolvanCore/Dossier.h>
 
 #include "support/IdentityPapers.h"
+#include "support/PagesAlone.h"
 #include "support/QtPrinters.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 using namespace folvan;
 using folvan::testing::ZoneLayout;
@@ -30,23 +26,9 @@ struct PaperCase {
 
 // Each page alone in a PDF, two analysed at a time.
 std::vector<Analysis> analyseEach(const std::vector<PaperCase>& cases) {
-    QTemporaryDir dir;
-    std::vector<Analysis> verdicts(cases.size());
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t i = next++; i < cases.size(); i = next++) {
-            const QString path =
-                folvan::testing::writeFile(dir.path(), QStringLiteral("page-%1.pdf").arg(i),
-                                           folvan::testing::imagePdf({cases[i].image}, cases[i].dpi));
-            const Dossier dossier(path);
-            if (const std::optional<PdfPage> page = dossier.page(0))
-                verdicts[i] = Analyzer::analyse(*page);
-        }
-    };
-    std::thread helper(work);
-    work();
-    helper.join();
-    return verdicts;
+    return folvan::testing::analyseEach(cases.size(), [&](std::size_t i) {
+        return folvan::testing::imagePdf({cases[i].image}, cases[i].dpi);
+    });
 }
 
 void expectVerdicts(const std::vector<PaperCase>& cases) {

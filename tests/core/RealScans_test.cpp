@@ -3,17 +3,14 @@
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/VehicleIdentity.h>
 
+#include "support/PagesAlone.h"
 #include "support/RealScanCorpus.h"
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 using namespace folvan;
 using folvan::testing::RealScanPage;
@@ -24,22 +21,8 @@ class RealScans : public ::testing::TestWithParam<const char*> {};
 
 // Each page alone in a PDF, two analysed at a time.
 std::vector<Analysis> analyseEach(const std::vector<RealScanPage>& pages) {
-    QTemporaryDir dir;
-    std::vector<Analysis> verdicts(pages.size());
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t i = next++; i < pages.size(); i = next++) {
-            const QString path = folvan::testing::writeFile(dir.path(), QStringLiteral("page-%1.pdf").arg(i),
-                                                            folvan::testing::realScanPdf(pages[i]));
-            const Dossier dossier(path);
-            if (const std::optional<PdfPage> page = dossier.page(0))
-                verdicts[i] = Analyzer::analyse(*page);
-        }
-    };
-    std::thread helper(work);
-    work();
-    helper.join();
-    return verdicts;
+    return folvan::testing::analyseEach(
+        pages.size(), [&](std::size_t i) { return folvan::testing::realScanPdf(pages[i]); });
 }
 
 } // namespace

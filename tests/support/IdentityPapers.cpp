@@ -199,7 +199,8 @@ QImage identityPaper(ZoneLayout layout, bool checkDigitsHold, double dpi) {
     return paper;
 }
 
-QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed) {
+QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed,
+                    double tiltDegrees) {
     QImage page = typesetPage(PageText{}, dpi);
     {
         QPainter painter(&page);
@@ -213,7 +214,7 @@ QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, qui
             top += atPageScale.height() + 15 * mm;
         }
     }
-    return scanned(page, turn, 0, seed);
+    return scanned(page, turn, tiltDegrees, seed);
 }
 
 } // namespace folvan::testing

@@ -27,7 +27,8 @@ QImage identityPaper(ZoneLayout layout, bool checkDigitsHold, double dpi);
 
 // The papers photocopied at real size on a white A4 portrait page at dpi, one under the other 15 mm
 // apart, the first's top left corner 20 mm from the page's; then the page turned clockwise by turn
-// degrees (0, 90, 180, 270) with paper noise.
-QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed);
+// degrees (0, 90, 180, 270) and tilted clockwise by tiltDegrees, with paper noise (see scanned).
+QImage papersOnPage(const std::vector<QImage>& papers, double dpi, int turn, quint32 seed,
+                    double tiltDegrees = 0);
 
 } // namespace folvan::testing

@@ -297,6 +297,18 @@ void addPaperMarks(QImage& page, const PaperMarks& marks, quint32 seed) {
     }
 }
 
+void unevenLight(QImage& photo, QPointF lit, double falloff) {
+    const double diagonal = std::hypot(photo.width(), photo.height());
+    for (int y = 0; y < photo.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const double keep = 1.0 - falloff * std::hypot(x - lit.x(), y - lit.y()) / diagonal;
+            line[x] =
+                qRgb(int(qRed(line[x]) * keep), int(qGreen(line[x]) * keep), int(qBlue(line[x]) * keep));
+        }
+    }
+}
+
 QImage photographed(const QImage& page, const PhotoConditions& conditions, quint32 seed) {
     Random random(seed);
     const QImage source = page.convertToFormat(QImage::Format_RGB32);
@@ -328,17 +340,7 @@ QImage photographed(const QImage& page, const PhotoConditions& conditions, quint
         painter.drawImage(QPointF(0, 0), source);
     }
     // Uneven light: brightness falls off towards one corner.
-    const QPointF lit(random.below(2) * width, random.below(2) * height);
-    const double diagonal = std::hypot(width, height);
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const double keep =
-                1.0 - conditions.lightFalloff * std::hypot(x - lit.x(), y - lit.y()) / diagonal;
-            line[x] =
-                qRgb(int(qRed(line[x]) * keep), int(qGreen(line[x]) * keep), int(qBlue(line[x]) * keep));
-        }
-    }
+    unevenLight(photo, QPointF(random.below(2) * width, random.below(2) * height), conditions.lightFalloff);
     photo = photo.scaled(std::max(1, width / 2), std::max(1, height / 2), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation);
     // Blur: repeated [1 2 1] passes along both axes; n passes spread like a Gaussian of variance n / 2.

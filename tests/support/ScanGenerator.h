@@ -3,6 +3,7 @@
 #include "FolvanCore/GrayImage.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -76,6 +77,10 @@ struct PhotoConditions {
     double perspective = 0.03;  // share of the width by which the far edge of the page is narrower
     double lightFalloff = 0.25; // share of brightness lost towards one corner (uneven light)
 };
+
+// Brightness falling off from the point lit (in pixels of the photo) by the share falloff of it at the
+// distance of the photo's diagonal (uneven light). The photo is Format_RGB32.
+void unevenLight(QImage& photo, QPointF lit, double falloff);
 
 // The page photographed: seen in slight perspective on a light desk, lit unevenly, shrunk to the photo's
 // size and blurred. The JPEG quality is the PDF writer's (imagePdf). Format_RGB32.
