@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         const double next = i + 1 < shown.size() ? shown[i + 1].seconds : end;
         longest = std::max(longest, next - s.seconds);
         const double left = end - s.seconds;
-        const std::optional<double> estimate = secondsOf(s.timeLeft);
+        const std::optional<Range> estimate = secondsOf(s.timeLeft);
         if (pageOf(s.progress) == 1 && firstPage < 0)
             firstPage = s.seconds;
         if (estimate && firstTimeLeft < 0)
