@@ -22,8 +22,11 @@ std::optional<Analysis> analyseCards(const PdfPage& page, const GrayImage& uprig
     const std::vector<QRect> cards = cardRegions(upright);
     if (cards.empty())
         return std::nullopt;
-    // A scan is drawn at its image's own resolution, a page of another kind at cardReadingEdge.
-    const double edge = std::min(sourceImageEdge(page).value_or(cardReadingEdge), largestCardReadingEdge);
+    // A scan finer than cardReadingEdge is drawn at its image's own resolution, so that none of its
+    // pixels is lost; a coarser one, or a page of another kind, at cardReadingEdge, where the small
+    // print of a card reads better than at the few pixels of a low-resolution scan.
+    const double edge =
+        std::clamp(sourceImageEdge(page).value_or(cardReadingEdge), cardReadingEdge, largestCardReadingEdge);
     GrayImage gray;
     {
         TimedStep timed(&AnalysisTimings::rendering);
