@@ -35,7 +35,7 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
             stopHere();
             const std::optional<PdfPage> source = page(state.index);
             if (!source) // never announce a page that is not written
-                throw FileWriteError(FileWriteError::Code::unknown, target);
+                throw FileWriteError(FileWriteError::Code::fileNotWritten, target);
             items.push_back({*source, state.rotation, state.skew,
                              TextLayer::wordsFor(text, state.index, *source, state.rotation, state.skew)});
         }

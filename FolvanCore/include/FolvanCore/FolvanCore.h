@@ -12,7 +12,6 @@
 #include "FolvanCore/Error.h"
 #include "FolvanCore/ExclusiveFile.h"
 #include "FolvanCore/ExclusiveRename.h"
-#include "FolvanCore/FailureMessage.h"
 #include "FolvanCore/FileWriteError.h"
 #include "FolvanCore/GrayImage.h"
 #include "FolvanCore/Naming.h"
