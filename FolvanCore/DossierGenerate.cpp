@@ -1,9 +1,9 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/FileWriteError.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Stopped.h"
 #include "FolvanCore/TextLayer.h"
 #include "FolvanCore/internal/OutputPlan.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <QDir>

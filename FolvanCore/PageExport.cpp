@@ -1,8 +1,8 @@
 // PageRenderer::exportTo: pages of opened PDFs written into a new PDF, their content kept as PDF.
 #include "FolvanCore/ExclusiveFile.h"
 #include "FolvanCore/FileWriteError.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/PageGeometry.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/PdfDocument.h"
 #include "FolvanCore/internal/TextLayerWriter.h"
 

@@ -2,10 +2,10 @@
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/DocumentType.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/CardRegions.h"
 #include "FolvanCore/internal/Mrz.h"
+#include "FolvanCore/internal/PageRenderer.h"
 
 #include <QTransform>
 

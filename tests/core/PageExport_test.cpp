@@ -1,7 +1,7 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
-#include <FolvanCore/PageRenderer.h>
 
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
