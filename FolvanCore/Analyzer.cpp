@@ -1,11 +1,9 @@
 #include "FolvanCore/Analyzer.h"
 
-#include "FolvanCore/Classifier.h"
 #include "FolvanCore/DocumentType.h"
-#include "FolvanCore/PageRenderer.h"
-#include "FolvanCore/Straighten.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/CardReading.h"
+#include "FolvanCore/internal/Classifier.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 #include "FolvanCore/internal/DarkBands.h"
 #include "FolvanCore/internal/FaintInk.h"
@@ -14,8 +12,10 @@
 #include "FolvanCore/internal/LineDirection.h"
 #include "FolvanCore/internal/Mrz.h"
 #include "FolvanCore/internal/OcrEngine.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/PhotoReading.h"
 #include "FolvanCore/internal/SecondReading.h"
+#include "FolvanCore/internal/Straighten.h"
 #include "FolvanCore/internal/StrayMarks.h"
 #include "FolvanCore/internal/TextSample.h"
 

@@ -48,14 +48,15 @@ void appendToFile(const QString& path, QByteArray data) {
     const FileDescriptor file(
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (file.get() < 0)
-        throw FileWriteError(FileWriteError::Code::unknown, path,
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, path,
                              QStringLiteral("il ne peut pas être ouvert en écriture."));
     while (::flock(file.get(), LOCK_EX) < 0 && errno == EINTR) {
         // A file system without locks still gets the append.
     }
     struct stat status {};
     if (::fstat(file.get(), &status) < 0)
-        throw FileWriteError(FileWriteError::Code::unknown, path, QStringLiteral("il ne peut pas être lu."));
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, path,
+                             QStringLiteral("il ne peut pas être lu."));
     const off_t before = status.st_size;
     char last = '\n';
     if (before > 0 && ::pread(file.get(), &last, 1, before - 1) == 1 && last != '\n')
@@ -70,7 +71,8 @@ void appendToFile(const QString& path, QByteArray data) {
             // A partial line would break the next record: give the file back its previous size.
             while (::ftruncate(file.get(), before) < 0 && errno == EINTR) {
             }
-            throw FileWriteError(FileWriteError::Code::unknown, path, QStringLiteral("l’écriture a échoué."));
+            throw FileWriteError(FileWriteError::Code::fileNotWritten, path,
+                                 QStringLiteral("l’écriture a échoué."));
         }
         next += written;
         left -= std::size_t(written);
@@ -131,7 +133,7 @@ void CorrectionLog::append(const std::vector<Correction>& corrections) const {
     if (corrections.empty())
         return;
     if (!QDir().mkpath(m_folder))
-        throw FileWriteError(FileWriteError::Code::unknown, path(),
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, path(),
                              QStringLiteral("le dossier « %1 » ne peut pas être créé.").arg(m_folder));
     // Compact JSON with sorted keys (QJsonObject keeps its keys sorted), slashes as they are, UTF-8.
     QByteArray block;
@@ -162,10 +164,11 @@ CorrectionLog::Tally CorrectionLog::exportTo(const QString& path) const {
     const QByteArray data = "[\n  " + records.join(",\n  ") + "\n]\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(FileWriteError::Code::unknown, path,
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, path,
                              QStringLiteral("il ne peut pas être créé à cet endroit."));
     if (file.write(data) != data.size() || !file.commit())
-        throw FileWriteError(FileWriteError::Code::unknown, path, QStringLiteral("l’écriture a échoué."));
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, path,
+                             QStringLiteral("l’écriture a échoué."));
     return read;
 }
 
@@ -175,7 +178,7 @@ void CorrectionLog::clear() const {
     if (!info.exists() && !info.isSymLink())
         return;
     if (!QFile::remove(file))
-        throw FileWriteError(FileWriteError::Code::unknown, file,
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, file,
                              QStringLiteral("il ne peut pas être supprimé."));
 }
 

@@ -1,6 +1,6 @@
 #include "FolvanCore/Dossier.h"
 
-#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/PdfDocument.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/FileWriteError.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Stopped.h"
 #include "FolvanCore/TextLayer.h"
 #include "FolvanCore/internal/OutputPlan.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
             stopHere();
             const std::optional<PdfPage> source = page(state.index);
             if (!source) // never announce a page that is not written
-                throw FileWriteError(FileWriteError::Code::unknown, target);
+                throw FileWriteError(FileWriteError::Code::fileNotWritten, target);
             items.push_back({*source, state.rotation, state.skew,
                              TextLayer::wordsFor(text, state.index, *source, state.rotation, state.skew)});
         }

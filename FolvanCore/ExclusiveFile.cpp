@@ -76,7 +76,7 @@ ExclusiveFile::ExclusiveFile(QString path, Placing placing) : m_path(std::move(p
     if (m_fd < 0) {
         const int error = errno;
         m_temporary.clear();
-        throw FileWriteError(FileWriteError::Code::unknown, m_path, reasonFor(error));
+        throw FileWriteError(FileWriteError::Code::fileNotWritten, m_path, reasonFor(error));
     }
 }
 
@@ -140,7 +140,7 @@ int ExclusiveFile::removeStale(const QString& folder, const QDateTime& before) {
 }
 
 void ExclusiveFile::fail(int error) {
-    throw FileWriteError(FileWriteError::Code::unknown, m_path, reasonFor(error));
+    throw FileWriteError(FileWriteError::Code::fileNotWritten, m_path, reasonFor(error));
 }
 
 } // namespace folvan

@@ -193,8 +193,4 @@ QString documentKey(const QString& type) {
     return type.toCaseFolded();
 }
 
-bool merged(const QString& type) {
-    return isCertificate(type);
-}
-
 } // namespace folvan::Naming

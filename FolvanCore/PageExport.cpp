@@ -1,8 +1,8 @@
 // PageRenderer::exportTo: pages of opened PDFs written into a new PDF, their content kept as PDF.
 #include "FolvanCore/ExclusiveFile.h"
 #include "FolvanCore/FileWriteError.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/PageGeometry.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/PdfDocument.h"
 #include "FolvanCore/internal/TextLayerWriter.h"
 
@@ -177,13 +177,13 @@ void exportTo(const std::vector<ExportItem>& items, const QString& path) {
     const ExportItem* current = nullptr; // the page being added, named when it fails
     const auto failure = [&] {
         if (current)
-            return FileWriteError(FileWriteError::Code::unknown, path,
+            return FileWriteError(FileWriteError::Code::fileNotWritten, path,
                                   QStringLiteral("la page %1 est endommagée ou trop lourde pour être écrite.")
                                       .arg(current->page.number() + 1));
         if (budget.exceeded())
-            return FileWriteError(FileWriteError::Code::unknown, path,
+            return FileWriteError(FileWriteError::Code::fileNotWritten, path,
                                   QStringLiteral("le document est trop lourd pour être écrit."));
-        return FileWriteError(FileWriteError::Code::unknown, path);
+        return FileWriteError(FileWriteError::Code::fileNotWritten, path);
     };
     try {
         Export out(items);

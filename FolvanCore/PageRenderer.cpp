@@ -1,4 +1,4 @@
-#include "FolvanCore/PageRenderer.h"
+#include "FolvanCore/internal/PageRenderer.h"
 
 #include "FolvanCore/internal/PageGeometry.h"
 #include "FolvanCore/internal/PdfDocument.h"

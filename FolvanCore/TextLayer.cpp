@@ -1,9 +1,9 @@
 #include "FolvanCore/TextLayer.h"
 
 #include "FolvanCore/Analyzer.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/Stopped.h"
 #include "FolvanCore/internal/OcrEngine.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/StopRequest.h"
 
 #include <algorithm>

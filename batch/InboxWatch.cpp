@@ -4,8 +4,8 @@
 #include "Interruption.h"
 #include "ScanSorter.h"
 
+#include <FolvanCore/Error.h>
 #include <FolvanCore/ExclusiveFile.h>
-#include <FolvanCore/FailureMessage.h>
 #include <FolvanCore/PutAside.h>
 #include <FolvanCore/ScanArrivals.h>
 
@@ -73,7 +73,7 @@ QString movedWithReason(const QByteArray& path, const QString& reason) {
         note.commit();
     } catch (...) {
         return QStringLiteral("%1 Rangé dans « %2 », sans la raison : %3")
-            .arg(reason, moved, failureMessage(std::current_exception()));
+            .arg(reason, moved, Error::of(std::current_exception()).message());
     }
     return QStringLiteral("%1 Rangé dans « %2 ».").arg(reason, moved);
 }

@@ -3,7 +3,7 @@
 #include "WorkFolder.h"
 
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/FailureMessage.h>
+#include <FolvanCore/Error.h>
 #include <FolvanCore/Naming.h>
 #include <FolvanCore/PageOutputs.h>
 #include <FolvanCore/PageRecordLine.h>
@@ -20,15 +20,6 @@
 namespace folvan::batch {
 
 namespace {
-
-// A failure that already carries its French message.
-struct Refusal {
-    QString message;
-};
-
-QString alreadyThere(const QString& target) {
-    return QStringLiteral("Le dossier « %1 » existe déjà ; rien n’y a été écrit.").arg(target);
-}
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -47,11 +38,11 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
         // output folder's name.
         const auto checkedTarget = [&](const QString& vehicle) {
             if (!Naming::valid(vehicle))
-                throw Refusal{QStringLiteral("Le nom « %1 » ne peut pas nommer un dossier.").arg(vehicle)};
+                throw Error(Error::Code::invalidFolderName, vehicle);
             const QString shown = QDir(shownOut).filePath(vehicle);
             struct stat existing {};
             if (::lstat(QFile::encodeName(vehicle).constData(), &existing) == 0)
-                throw Refusal{alreadyThere(shown)};
+                throw Error(Error::Code::folderExists, shown);
             return shown;
         };
         // The scan is claimed under the name its file gives, the only one known before it is read.
@@ -62,12 +53,9 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
         } catch (const std::system_error& error) {
             if (error.code().value() == EBUSY) {
                 result.claimed = true;
-                throw Refusal{QStringLiteral("Le véhicule « %1 » est déjà en cours de tri par un autre "
-                                             "folvan-batch ; ce scan est laissé de côté.")
-                                  .arg(claim)};
+                throw Error(Error::Code::vehicleBeingSorted, claim);
             }
-            throw Refusal{QStringLiteral("Impossible de créer un dossier de travail dans « %1 » : %2.")
-                              .arg(shownOut, systemReason(error.code().value()))};
+            throw Error(Error::Code::workFolderNotCreated, shownOut, systemReason(error.code().value()));
         }
         // Checked once the vehicle is claimed: a run that sorted it before has placed its folder.
         if (!Naming::plateOfFile(path).isEmpty())
@@ -90,10 +78,9 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
         // The vehicle's folder appears complete, or not at all.
         const int error = folder->placeAs(vehicle, placed);
         if (error == EEXIST)
-            throw Refusal{alreadyThere(shown)};
+            throw Error(Error::Code::folderExists, shown);
         if (error != 0)
-            throw Refusal{QStringLiteral("Impossible de créer le dossier « %1 » : %2.")
-                              .arg(shown, systemReason(error))};
+            throw Error(Error::Code::folderNotCreated, shown, systemReason(error));
 
         const QString file = QFileInfo(path).fileName();
         for (size_t i = 0; i < scanned.size(); ++i) {
@@ -112,10 +99,8 @@ SortedScan sortScan(const QByteArray& nativePath, const QString& shownOut, int t
             result.message +=
                 QStringLiteral(" (les pages portent l’immatriculation %1, pas celle du nom du fichier)")
                     .arg(proposal.readPlate);
-    } catch (const Refusal& refusal) {
-        result.message = refusal.message;
     } catch (...) {
-        result.message = failureMessage(std::current_exception());
+        result.message = Error::of(std::current_exception()).message();
     }
     return result;
 }

@@ -9,6 +9,8 @@
 //   progress reports: 10
 //   rotate: 0.4 ms (thumbnail after 30 ms)  generate: 2.1 s (3 PDF)  longest main-thread gap: 1.2 ms
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
+// and last the same for showing the PDFs in the file manager (reveal) and for an update's whole check,
+// download and installation of a release of 40 MB served on 127.0.0.1.
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "NoDesktop.h"
 #include "model/AppModel.h"
@@ -17,13 +19,17 @@
 #include "model/ThumbnailCache.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/PlatformServices.h"
+#include "update/Updater.h"
 
+#include "app/update/ReleaseKey.h"
+#include "app/update/UpdateServer.h"
 #include "support/SampleScan.h"
 #include "support/TestPdf.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -115,6 +121,60 @@ void printGap(const char* what, const Gap& gap) {
                 gap.readyMs);
 }
 
+// An update found, downloaded, verified, unpacked and put in place of a bundle of 0.1.0: a release
+// whose program is 40 MB that do not compress, as a real one holds.
+void benchUpdate() {
+    using namespace folvan::test;
+    trustCredentials();
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath("apps/Folvan.app");
+    QDir().mkpath(bundle);
+    QDir().mkpath(dir.filePath("tmp"));
+    QFile info(bundle + "/Info.json");
+    if (!info.open(QIODevice::WriteOnly) || info.write(infoJson("0.1.0")) < 0)
+        return;
+    info.close();
+    QByteArray program(40 << 20, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& byte : program) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = char(seed >> 24);
+    }
+    const QByteArray archive = release("0.2.0", {{Entry::Kind::program, "Folvan.app/folvan-data", program}});
+    const QString feedPath = QStringLiteral("/latest.json");
+    const QString archivePath = QStringLiteral("/Folvan-0.2.0-linux.zip");
+    // The server answers from a thread of its own, so that its sending is not counted as the
+    // application's.
+    QThread serving;
+    QObject servingContext;
+    servingContext.moveToThread(&serving);
+    serving.start();
+    std::unique_ptr<WebServer> server;
+    const auto onServingThread = [&](const std::function<void()>& step) {
+        QMetaObject::invokeMethod(&servingContext, step, Qt::BlockingQueuedConnection);
+    };
+    onServingThread([&] {
+        server = std::make_unique<WebServer>();
+        server->answer(archivePath, {200, archive, {}});
+        server->answer(feedPath, {200,
+                                  manifest("0.2.0", server->url(archivePath), QString(sha256(archive)),
+                                           signatureOf(archive)),
+                                  {}});
+    });
+    Updater::Setup setup{"0.1.0", bundle, QUrl(server->url(feedPath)), dir.filePath("tmp"), nullptr};
+    setup.publicKey = testPublicKey();
+    Updater updater(setup);
+    printGap("update installation", watchUntilDone([&](const std::function<void()>& done) {
+                 QObject::connect(&updater, &Updater::finished, done);
+                 updater.check();
+             }));
+    if (updater.message().isEmpty())
+        std::printf("update: not installed\n");
+    onServingThread([&] { server.reset(); });
+    serving.quit();
+    serving.wait();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,5 +260,6 @@ int main(int argc, char** argv) {
     printGap("reveal", watchUntilDone([&](const std::function<void()>& done) {
                  fileManager.reveal(written, [done](bool) { done(); });
              }));
+    benchUpdate();
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "FolvanCore/internal/CardReading.h"
 
 #include "FolvanCore/Analyzer.h"
-#include "FolvanCore/PageRenderer.h"
 #include "FolvanCore/internal/AnalysisTimings.h"
 #include "FolvanCore/internal/CardRegions.h"
+#include "FolvanCore/internal/PageRenderer.h"
 #include "FolvanCore/internal/RegionReading.h"
 #include "FolvanCore/internal/SourceImage.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FolvanCore/Analysis.h"
-#include "FolvanCore/GrayImage.h"
 #include "FolvanCore/PdfPage.h"
+#include "FolvanCore/internal/GrayImage.h"
 
 #include <optional>
 

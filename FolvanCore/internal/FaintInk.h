@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolvanCore/GrayImage.h"
+#include "FolvanCore/internal/GrayImage.h"
 
 namespace folvan::internal {
 

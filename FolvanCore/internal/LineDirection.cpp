@@ -1,6 +1,6 @@
 #include "FolvanCore/internal/LineDirection.h"
 
-#include "FolvanCore/Straighten.h"
+#include "FolvanCore/internal/Straighten.h"
 
 #include <algorithm>
 #include <cmath>

@@ -153,7 +153,7 @@ OcrEngine::OcrEngine(OcrLevel level) : m_api(std::make_unique<tesseract::TessBas
     }
     // A null data path lets Tesseract take TESSDATA_PREFIX, else its installed data folder.
     if (m_api->Init(nullptr, language, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
-        throw RecognitionError(QStringLiteral("Le modèle de reconnaissance du français est introuvable."));
+        throw RecognitionError();
 }
 
 OcrEngine::~OcrEngine() = default;

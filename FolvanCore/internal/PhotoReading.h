@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FolvanCore/Analysis.h"
-#include "FolvanCore/GrayImage.h"
+#include "FolvanCore/internal/GrayImage.h"
 
 #include <optional>
 

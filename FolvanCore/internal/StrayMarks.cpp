@@ -1,6 +1,6 @@
 #include "FolvanCore/internal/StrayMarks.h"
 
-#include "FolvanCore/Straighten.h"
+#include "FolvanCore/internal/Straighten.h"
 
 #include "FolvanCore/internal/Leptonica.h"
 

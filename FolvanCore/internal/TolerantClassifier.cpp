@@ -1,4 +1,4 @@
-#include "FolvanCore/Classifier.h"
+#include "FolvanCore/internal/Classifier.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "model/GenerationJob.h"
 
 #include <FolvanCore/CorrectionLog.h>
-#include <FolvanCore/FailureMessage.h>
+#include <FolvanCore/Error.h>
 #include <FolvanCore/PageOutputs.h>
 
 #include <QDir>
@@ -18,8 +18,7 @@ GenerationJob::Outcome GenerationJob::operator()() const {
         const QString run = QFileInfo(folder).path();
         if ((!QFileInfo(run).isDir() && !QDir().mkdir(run, ownerOnly)) ||
             !QFile::setPermissions(run, ownerOnly) || !QDir().mkdir(folder, ownerOnly)) {
-            outcome.failure = QStringLiteral("Impossible de créer le dossier « %1 ».")
-                                  .arg(QDir::toNativeSeparators(folder));
+            outcome.failure = Error(Error::Code::folderNotCreated, QDir::toNativeSeparators(folder));
             return outcome;
         }
         // Kept pages without a document go into their own; the corrections log them as they are.
@@ -27,7 +26,7 @@ GenerationJob::Outcome GenerationJob::operator()() const {
         for (const OutputPdf& output : outcome.outputs)
             QFile::setPermissions(output.url, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     } catch (...) {
-        outcome.failure = failureMessage(std::current_exception());
+        outcome.failure = Error::of(std::current_exception());
         if (stop.stop_requested())
             QDir(folder).removeRecursively(); // a set cut short is no set
         return outcome;

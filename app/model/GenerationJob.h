@@ -1,6 +1,7 @@
 #pragma once
 
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/Error.h>
 #include <FolvanCore/OutputPdf.h>
 #include <FolvanCore/PageState.h>
 #include <FolvanCore/PageWords.h>
@@ -19,7 +20,7 @@ namespace folvan {
 struct GenerationJob {
     struct Outcome {
         std::vector<OutputPdf> outputs;
-        std::optional<QString> failure;
+        std::optional<Error> failure;
     };
 
     std::shared_ptr<Dossier> dossier;

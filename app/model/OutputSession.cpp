@@ -127,7 +127,7 @@ void OutputSession::generate() {
     m_root.setStatus(QStringLiteral("Création des PDF…"));
     m_root.jobs().run(std::move(job), [this, revision](const GenerationJob::Outcome& outcome) {
         if (outcome.failure) {
-            m_root.setError(*outcome.failure);
+            m_root.setError(outcome.failure->message());
         } else {
             setOutputs(outcome.outputs);
             m_unsaved = true;
@@ -191,7 +191,7 @@ void OutputSession::copy(SetSaving::Plan plan, SetSaving::Choice choice, const Q
                           m_root.setBusy(false);
                           if (outcome.failure) {
                               m_root.setStatus(status);
-                              m_root.setError(*outcome.failure);
+                              m_root.setError(SetSaving::failureText(outcome));
                               return;
                           }
                           setStatusLine(SetSaving::savedText(outcome, folder));

@@ -2,8 +2,7 @@
 
 #include "model/RepeatedProgress.h"
 
-#include <FolvanCore/DossierError.h>
-#include <FolvanCore/FailureMessage.h>
+#include <FolvanCore/Error.h>
 #include <FolvanCore/Stopped.h>
 
 namespace folvan {
@@ -36,13 +35,8 @@ ReadingJob::Outcome ReadingJob::operator()() const {
         Outcome stopped;
         stopped.stopped = true;
         return stopped;
-    } catch (const DossierError& error) {
-        outcome.failure = error.message();
-        outcome.needsPassword =
-            error.code() == DossierError::Code::locked || error.code() == DossierError::Code::wrongPassword;
-        outcome.passwordRefused = error.code() == DossierError::Code::wrongPassword;
     } catch (...) {
-        outcome.failure = failureMessage(std::current_exception());
+        outcome.failure = Error::of(std::current_exception());
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <FolvanCore/Dossier.h>
+#include <FolvanCore/Error.h>
 #include <FolvanCore/PageState.h>
 
 #include <QHash>
@@ -22,18 +23,15 @@ constexpr double thumbnailEdge = 240;
 constexpr std::chrono::milliseconds progressRepeat{1000};
 
 // Opening and reading a scan, on a worker: the dossier, its page records and their thumbnails,
-// or the French message of the failure, or nothing at all once `stop` is requested.
+// or the failure, or nothing at all once `stop` is requested.
 struct ReadingJob {
     struct Outcome {
         std::shared_ptr<Dossier> dossier;
         std::vector<PageState> pages;
         QHash<int, QImage> thumbs;
         VehicleIdentity vehicle; // the plate and holder the pages give
-        std::optional<QString> failure;
+        std::optional<Error> failure;
         bool stopped = false; // then nothing else is set
-        // The file is locked by a password: none was given, or the one given does not open it.
-        bool needsPassword = false;
-        bool passwordRefused = false;
     };
 
     NativePath path;

@@ -122,16 +122,17 @@ void ScanOpener::read(const QString& location, const QString& password) {
             m_root.review()->textReading().setPaused(false);
             m_root.setBusy(false);
             m_root.setStage(static_cast<AppModel::Stage>(m_from));
-            if (outcome.needsPassword) {
+            const Error::Code code = outcome.failure->code();
+            if (code == Error::Code::locked || code == Error::Code::wrongPassword) {
                 // Asked for rather than refused: the reading starts again with the password.
                 m_locked = location;
-                setPasswordRequest(outcome.passwordRefused
-                                       ? *outcome.failure
+                setPasswordRequest(code == Error::Code::wrongPassword
+                                       ? outcome.failure->message()
                                        : QStringLiteral("« %1 » est protégé par un mot de passe.")
                                              .arg(QFileInfo(path).fileName()));
             } else {
-                m_root.setError(*outcome.failure);
-                emit readingFailed(file.bytes, *outcome.failure);
+                m_root.setError(outcome.failure->message());
+                emit readingFailed(file.bytes, outcome.failure->message());
             }
             return;
         }

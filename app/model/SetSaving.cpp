@@ -112,13 +112,17 @@ SetSaving::Outcome SetSaving::save(const Plan& plan, Choice choice) {
             if (written != path)
                 ++outcome.numbered;
         } catch (const FileWriteError& failure) {
-            outcome.failure = QStringLiteral("%1 PDF enregistré(s) avant l’interruption. ")
-                                  .arg(outcome.written + outcome.replaced) +
-                              failure.message();
+            outcome.failure = failure;
             return outcome;
         }
     }
     return outcome;
+}
+
+QString SetSaving::failureText(const Outcome& outcome) {
+    return QStringLiteral("%1 PDF enregistré(s) avant l’interruption. ")
+               .arg(outcome.written + outcome.replaced) +
+           (outcome.failure ? outcome.failure->message() : QString());
 }
 
 QString SetSaving::question(const Plan& plan) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FolvanCore/Error.h>
 #include <FolvanCore/OutputPdf.h>
 
 #include <QDateTime>
@@ -35,9 +36,9 @@ struct SetSaving {
         int written = 0;  // new files, the numbered ones included
         int numbered = 0; // of those, written under a repeat number
         int replaced = 0;
-        int kept = 0;                   // already there with the same bytes: left as they were
-        std::vector<QString> paths;     // where each file of the set now is, in the outputs' order
-        std::optional<QString> failure; // French, with the count saved before it
+        int kept = 0;                 // already there with the same bytes: left as they were
+        std::vector<QString> paths;   // where each file of the set now is, in the outputs' order
+        std::optional<Error> failure; // the copy that stopped the saving
     };
 
     // What the folder holds under the outputs' names. Removes first the temporary files that
@@ -52,6 +53,8 @@ struct SetSaving {
     static QString replaceLabel(const Plan& plan);
     // "3 PDF enregistrés dans <folder>", with what was replaced, numbered or already there.
     static QString savedText(const Outcome& outcome, const QString& folder);
+    // The failure that stopped the saving, after the count of PDF saved before it.
+    static QString failureText(const Outcome& outcome);
 };
 
 } // namespace folvan

@@ -5,7 +5,7 @@
 #include "platform/PlatformServices.h"
 
 #include <FolvanCore/CorrectionLog.h>
-#include <FolvanCore/FileWriteError.h>
+#include <FolvanCore/Error.h>
 
 #include <QFileInfo>
 #include <exception>
@@ -109,10 +109,8 @@ void SettingsController::exportLog() {
         [folder = m_folder, path] {
             try {
                 return Exported{CorrectionLog(folder).exportTo(path), {}};
-            } catch (const FileWriteError& error) {
-                return Exported{{}, error.message()};
-            } catch (const std::exception& error) {
-                return Exported{{}, QString::fromUtf8(error.what())};
+            } catch (...) {
+                return Exported{{}, Error::of(std::current_exception()).message()};
             }
         },
         [this, path](const Exported& exported) {

@@ -1,7 +1,9 @@
 #include "platform/DesktopPlatform.h"
 
+#include "platform/Background.h"
 #include "platform/PdfPanel.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -39,26 +41,32 @@ QString chosen(QFileDialog& dialog) {
 }
 
 // Asks the file manager to show the files; `answered` gets whether it did, once it has replied or
-// the call has timed out. Never waits.
+// the call has timed out. Never waits: the first use of the session bus connects to it, which may
+// take long (or until a timeout without a bus), so that is done on a worker.
 void showInFileManager(const QStringList& paths, std::function<void(bool)> answered) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        answered(false);
-        return;
-    }
     QStringList uris;
     for (const QString& path : paths)
         uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << uris << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, fileManagerTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [answered = std::move(answered)](QDBusPendingCallWatcher* call) {
-                         call->deleteLater();
-                         answered(!call->isError());
-                     });
+    runInBackground(
+        QCoreApplication::instance(), [] { return QDBusConnection::sessionBus().isConnected(); },
+        [uris, answered = std::move(answered)](bool connected) {
+            if (!connected) {
+                answered(false);
+                return;
+            }
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.FileManager1"),
+                QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+            call << uris << QString();
+            auto* watcher = new QDBusPendingCallWatcher(
+                QDBusConnection::sessionBus().asyncCall(call, fileManagerTimeoutMs));
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                             [answered](QDBusPendingCallWatcher* reply) {
+                                 reply->deleteLater();
+                                 answered(!reply->isError());
+                             });
+        });
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace folvan {
 namespace {
@@ -113,6 +116,48 @@ std::optional<QByteArray> bodyWithin(QNetworkReply& reply, qint64 limit) {
     if (body.size() > limit)
         return std::nullopt;
     return body;
+}
+
+// Reads a reply's body in pieces of at most pieceSize bytes, one a turn of the event loop, as it
+// arrives and after it has ended, then hands them to `done`: copying a large body out of the reply
+// never holds the thread long, and joining the pieces is left to a worker.
+constexpr qint64 pieceSize = 256 * 1024;
+
+struct BodyPieces {
+    std::vector<QByteArray> pieces;
+    std::function<void(std::vector<QByteArray>)> done;
+    bool scheduled = false;
+    bool ended = false;
+};
+
+void readPiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body);
+
+void schedulePiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body) {
+    if (body->scheduled)
+        return;
+    body->scheduled = true;
+    QMetaObject::invokeMethod(
+        reply, [reply, body] { readPiece(reply, body); }, Qt::QueuedConnection);
+}
+
+void readPiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body) {
+    body->scheduled = false;
+    if (reply->bytesAvailable() > 0)
+        body->pieces.push_back(reply->read(pieceSize));
+    if (reply->bytesAvailable() > 0)
+        schedulePiece(reply, body);
+    else if (body->ended && body->done)
+        std::exchange(body->done, nullptr)(std::move(body->pieces));
+}
+
+void collectBody(QNetworkReply* reply, std::function<void(std::vector<QByteArray>)> done) {
+    auto body = std::make_shared<BodyPieces>();
+    body->done = std::move(done);
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { schedulePiece(reply, body); });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body] {
+        body->ended = true;
+        schedulePiece(reply, body);
+    });
 }
 
 // How an installation ended: installed, or the French reason when it was stopped: by the computer
@@ -257,24 +302,33 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
         return end();
     }
     QNetworkReply* download = get(*location, archiveLimit);
-    connect(download, &QNetworkReply::finished, this,
-            [this, download, release = *release, location = *location] {
-                readArchive(download, release, location);
-            });
+    collectBody(download,
+                [this, download, release = *release, location = *location](std::vector<QByteArray> pieces) {
+                    readArchive(download, std::move(pieces), release, location);
+                });
 }
 
-void Updater::readArchive(QNetworkReply* reply, const Release& release, const QUrl& location) {
+void Updater::readArchive(QNetworkReply* reply, std::vector<QByteArray> pieces, const Release& release,
+                          const QUrl& location) {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError ||
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         return end();
-    std::optional<QByteArray> body = bodyWithin(*reply, archiveLimit);
-    if (!body)
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    if (size > archiveLimit)
         return end();
     m_deadline->stop(); // the installation runs to its end: a bundle is never left half swapped
     runInBackground(
         this,
-        [archive = std::move(*body), release, setup = m_setup] { return install(archive, release, setup); },
+        [pieces = std::move(pieces), size, release, setup = m_setup] {
+            QByteArray archive;
+            archive.reserve(size);
+            for (const QByteArray& piece : pieces)
+                archive += piece;
+            return install(archive, release, setup);
+        },
         [this, release, location](const Installation& installation) {
             if (installation.installed) {
                 m_installed = release.version;

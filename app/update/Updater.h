@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -80,7 +81,9 @@ class Updater : public UpdateNotice {
     // Starts a download of at most `limit` bytes, abandoned at the check's deadline.
     QNetworkReply* get(const QUrl& url, qint64 limit);
     void readManifest(QNetworkReply* reply, const QString& running);
-    void readArchive(QNetworkReply* reply, const Release& release, const QUrl& location);
+    // Ends a download whose pieces were kept as they came; installs the archive they make on a worker.
+    void readArchive(QNetworkReply* reply, std::vector<QByteArray> pieces, const Release& release,
+                     const QUrl& location);
     // Whether the bundle is one that replaces itself (a folder ending in ".app").
     bool selfUpdating() const;
     // Whether the user can replace the bundle's folder.

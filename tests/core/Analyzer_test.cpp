@@ -1,6 +1,6 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/RecognitionError.h>
 #include <FolvanCore/internal/OcrEngine.h>
 

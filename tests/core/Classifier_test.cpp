@@ -1,5 +1,5 @@
-#include "FolvanCore/Classifier.h"
 #include "FolvanCore/DocumentType.h"
+#include "FolvanCore/internal/Classifier.h"
 #include "support/ScanGenerator.h"
 
 #include <gtest/gtest.h>

@@ -259,7 +259,7 @@ TEST(CorrectionLog, ExportWritesAJsonArray) {
 
     const QString nowhere = temporary.filePath(QStringLiteral("no/such/folder/export.json"));
     const FileWriteError error = thrownBy([&] { log.exportTo(nowhere); });
-    EXPECT_EQ(error.code(), FileWriteError::Code::unknown);
+    EXPECT_EQ(error.code(), FileWriteError::Code::fileNotWritten);
     EXPECT_EQ(error.path(), nowhere);
     EXPECT_TRUE(error.message().contains(QStringLiteral("« export.json »"))) << error.message().toStdString();
 }
@@ -284,7 +284,7 @@ TEST(CorrectionLog, FolderThatCannotBeCreated) {
     writeAll(temporary.filePath(QStringLiteral("plain file")), "x");
     const CorrectionLog log(temporary.filePath(QStringLiteral("plain file/Folvan")));
     const FileWriteError error = thrownBy([&] { log.append({correction(0)}); });
-    EXPECT_EQ(error.code(), FileWriteError::Code::unknown);
+    EXPECT_EQ(error.code(), FileWriteError::Code::fileNotWritten);
     EXPECT_EQ(error.path(), log.path());
     EXPECT_FALSE(error.message().isEmpty());
     EXPECT_EQ(log.count(), 0);

@@ -1,7 +1,7 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
-#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/Stopped.h>
 
 #include "support/ScanGenerator.h"
@@ -240,7 +240,7 @@ TEST_F(GenerateTest, UnwritableFolderIsAWriteError) {
             dossier.generate({record(0, "Facture")}, vehicle, out);
             ADD_FAILURE() << "wrote into " << out.toStdString();
         } catch (const FileWriteError& error) {
-            EXPECT_EQ(error.code(), FileWriteError::Code::unknown);
+            EXPECT_EQ(error.code(), FileWriteError::Code::fileNotWritten);
             EXPECT_TRUE(
                 error.message().startsWith(QStringLiteral("Impossible d’enregistrer le fichier « 12 DUPONT "
                                                           "AB-123-CD - Facture.pdf »")))
@@ -278,7 +278,7 @@ TEST_F(GenerateTest, FullDiskKeepsTheDocumentsAlreadyWritten) {
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->code(), FileWriteError::Code::unknown);
+    EXPECT_EQ(failure->code(), FileWriteError::Code::fileNotWritten);
     EXPECT_TRUE(failure->message().contains("12 DUPONT AB-123-CD - Kbis.pdf")) << failure->what();
     EXPECT_EQ(files(out), QStringList{"12 DUPONT AB-123-CD - Facture.pdf"});
     EXPECT_EQ(Dossier(QDir(out).filePath("12 DUPONT AB-123-CD - Facture.pdf")).count(), 1);

@@ -1,6 +1,6 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
-#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/internal/PdfDocument.h>
 
 #include "support/OpeningError.h"

@@ -1,8 +1,8 @@
 // Hostile and damaged files: every one ends in a verdict or a clear error, in bounded time and memory.
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
-#include <FolvanCore/PageRenderer.h>
 
 #include "support/OpeningError.h"
 #include "support/SampleScan.h"

@@ -122,9 +122,4 @@ TEST(Naming, NextAndMerged) {
               Naming::documentKey(QStringLiteral("FACTURE ΑΣ")));
     EXPECT_NE(Naming::documentKey(QStringLiteral("Facture")),
               Naming::documentKey(QStringLiteral("Facture (2)")));
-
-    EXPECT_TRUE(Naming::merged(QStringLiteral("Carte grise")));
-    EXPECT_TRUE(Naming::merged(QStringLiteral("CARTE GRISE")));
-    EXPECT_FALSE(Naming::merged(QStringLiteral("Carte grise (2)")));
-    EXPECT_FALSE(Naming::merged(QString()));
 }

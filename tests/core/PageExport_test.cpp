@@ -1,7 +1,7 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
-#include <FolvanCore/PageRenderer.h>
 
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
@@ -176,7 +176,7 @@ TEST_F(PageExportTest, UnwritableDestinationsFailAndLeaveNothing) {
     for (const Case& c : cases) {
         const std::optional<FileWriteError> error = exportError({{*source.page(0), 0, 0}}, c.path);
         ASSERT_TRUE(error) << c.path.toStdString();
-        EXPECT_EQ(error->code(), FileWriteError::Code::unknown);
+        EXPECT_EQ(error->code(), FileWriteError::Code::fileNotWritten);
         EXPECT_TRUE(error->message().endsWith(c.reason)) << error->message().toStdString();
         EXPECT_FALSE(QFile::exists(c.path));
     }
@@ -194,7 +194,7 @@ TEST_F(PageExportTest, WriteCutShortRemovesThePartialFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), FileWriteError::Code::unknown);
+    EXPECT_EQ(error->code(), FileWriteError::Code::fileNotWritten);
     EXPECT_FALSE(QFile::exists(target("sortie.pdf")));
 }
 

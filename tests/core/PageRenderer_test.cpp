@@ -1,5 +1,5 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/PageRenderer.h>
 
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"

@@ -1,5 +1,5 @@
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/internal/OcrEngine.h>
 #include <FolvanCore/internal/StopRequest.h>
 

@@ -1,4 +1,4 @@
-#include "FolvanCore/Straighten.h"
+#include "FolvanCore/internal/Straighten.h"
 #include "FolvanCore/internal/StrayMarks.h"
 
 #include "support/RealScanCorpus.h"

@@ -1,6 +1,6 @@
 // The words laid over written pages as invisible text.
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/PageRenderer.h>
 #include <FolvanCore/Stopped.h>
 #include <FolvanCore/TextLayer.h>
 

@@ -1,5 +1,5 @@
-#include "FolvanCore/Classifier.h"
 #include "FolvanCore/DocumentType.h"
+#include "FolvanCore/internal/Classifier.h"
 #include "FolvanCore/internal/ClassifierRules.h"
 
 #include "support/UntypedTexts.h"

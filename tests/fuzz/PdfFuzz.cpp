@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes are opened as a scan, each page drawn small in colour and in grey, and
 // the pages written into a new PDF. Refusals are the expected outcome of most inputs; a crash, a
 // sanitizer report, a hang or an exception of another kind is a fault.
+#include "FolvanCore/internal/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
-#include <FolvanCore/PageRenderer.h>
 
 #include <QByteArray>
 #include <QFile>

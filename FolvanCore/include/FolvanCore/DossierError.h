@@ -4,28 +4,11 @@
 
 namespace folvan {
 
-// A failure of the dossier pipeline, with the French message shown to the user.
+// A scan that cannot be opened, or pages that cannot be written under their names: unreadable,
+// locked, empty, invalidName, unassigned, nameTooLong, notPdf or wrongPassword.
 class DossierError : public Error {
   public:
-    enum class Code {
-        unreadable,
-        locked,
-        empty,
-        invalidName,
-        unassigned,
-        nameTooLong,
-        notPdf,
-        wrongPassword
-    };
-
-    explicit DossierError(Code code);
-
-    Code code() const { return m_code; }
-
-    bool operator==(const DossierError& other) const { return m_code == other.m_code; }
-
-  private:
-    Code m_code;
+    explicit DossierError(Code code) : Error(code) {}
 };
 
 } // namespace folvan

@@ -32,7 +32,6 @@ QString fileName(const QString& vehicle, const QString& type);
 bool fitsFileName(const QString& vehicle, const QString& type);
 QString numbered(const QString& type, QHash<QString, int>& counts);
 QString next(const QString& type, const QStringList& existing);
-bool merged(const QString& type);
 // The key under which document names are one document: equal once case-folded, so "Facture ας"
 // and "FACTURE ΑΣ" are the same. Grouping, numbering, renaming and merging all compare by it.
 QString documentKey(const QString& type);

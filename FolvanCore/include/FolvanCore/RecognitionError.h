@@ -8,7 +8,7 @@ namespace folvan {
 // A page that simply holds no text is never an error.
 class RecognitionError : public Error {
   public:
-    using Error::Error;
+    RecognitionError() : Error(Code::recognitionUnavailable) {}
 };
 
 } // namespace folvan

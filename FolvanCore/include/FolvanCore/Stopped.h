@@ -8,7 +8,7 @@ namespace folvan {
 // returned exists, and what it was given is untouched.
 class Stopped : public Error {
   public:
-    Stopped();
+    Stopped() : Error(Code::stopped) {}
 };
 
 } // namespace folvan

@@ -9,7 +9,11 @@
 #include "platform/QtTranslations.h"
 #include "qml/KeyNames.h"
 
+#include "support/TestPdf.h"
+
+#include <FolvanCore/Dossier.h>
 #include <FolvanCore/FileWriteError.h>
+#include <FolvanCore/PageState.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +22,12 @@
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace folvan;
 
@@ -146,7 +155,7 @@ TEST(ExclusiveCopy, FailuresExplainInFrench) {
             copyExclusive(c.source, c.target);
             ADD_FAILURE() << "no failure";
         } catch (const FileWriteError& error) {
-            EXPECT_EQ(error.code(), FileWriteError::Code::unknown);
+            EXPECT_EQ(error.code(), FileWriteError::Code::fileNotWritten);
             EXPECT_EQ(error.message(), c.message);
         }
         EXPECT_FALSE(QFile::exists(c.target));
@@ -199,6 +208,56 @@ TEST(ImageProviders, ServeStoredThumbnailsByIndex) {
     EXPECT_TRUE(test::awaitImage(previews, "3/1050/1", {}, &ready).isNull()) << "no dossier open";
     EXPECT_FALSE(ready) << "rendered off the asking thread";
     EXPECT_TRUE(test::awaitImage(previews, "3").isNull());
+}
+
+// Paging quickly through a scan asks for many previews and then no longer wants them: those whose
+// turn on the provider's threads had not come when the view cancelled them are never drawn and end
+// empty; the one the user stopped on is drawn.
+TEST(ImageProviders, PreviewsMovedPastAreNotDrawn) {
+    test::application();
+    constexpr int pageCount = 16;
+    std::vector<folvan::testing::VectorPage> pages(pageCount);
+    for (int i = 0; i < pageCount; ++i)
+        pages[size_t(i)].lines =
+            QStringList(200, QStringLiteral("Page %1, ligne de texte à dessiner").arg(i));
+    const QTemporaryDir folder;
+    const QString path = folder.filePath("scan.pdf");
+    write(path, folvan::testing::vectorPdf(pages));
+    auto images = std::make_shared<PageImages>();
+    images->setDossier(std::make_shared<Dossier>(path));
+    std::vector<PageState> states;
+    for (int i = 0; i < pageCount; ++i)
+        states.emplace_back(i, QString(), false, false, 0, 0.0);
+    images->setPages(states);
+    PreviewProvider previews(images);
+
+    // As a view does: each request is cancelled as soon as the next page is shown.
+    std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+    std::vector<std::unique_ptr<QSignalSpy>> finished;
+    for (int i = 0; i < pageCount; ++i) {
+        if (!responses.empty())
+            responses.back()->cancel();
+        responses.emplace_back(previews.requestImageResponse(QStringLiteral("%1/3000/1").arg(i), {}));
+        finished.push_back(
+            std::make_unique<QSignalSpy>(responses.back().get(), &QQuickImageResponse::finished));
+    }
+    const auto allFinished = [&] {
+        return std::all_of(finished.begin(), finished.end(), [](const auto& spy) { return !spy->isEmpty(); });
+    };
+    while (!allFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    int drawn = 0;
+    for (int i = 0; i + 1 < pageCount; ++i) {
+        const std::unique_ptr<QQuickTextureFactory> texture(responses[size_t(i)]->textureFactory());
+        drawn += texture && !texture->image().isNull();
+    }
+    // Only those already begun when they were cancelled, at most one a provider thread.
+    EXPECT_LE(drawn, QThread::idealThreadCount()) << "previews moved past were drawn";
+    const std::unique_ptr<QQuickTextureFactory> last(responses.back()->textureFactory());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(std::max(last->image().width(), last->image().height()), 3000)
+        << "the page stopped on is drawn";
 }
 
 } // namespace

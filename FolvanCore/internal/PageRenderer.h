@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FolvanCore/GrayImage.h"
 #include "FolvanCore/PageWords.h"
 #include "FolvanCore/PdfPage.h"
+#include "FolvanCore/internal/GrayImage.h"
 
 #include <QImage>
 #include <QSize>
