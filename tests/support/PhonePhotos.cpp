@@ -72,19 +72,13 @@ Photo photographedOnTable(const QImage& page, const TablePhoto& conditions, quin
                          placed(halfWidth - narrowing, -halfHeight), placed(halfWidth, halfHeight),
                          placed(-halfWidth, halfHeight)};
     {
-        QTransform transform;
-        const QPolygonF corners{QPointF(0, 0), QPointF(sheet.width(), 0),
-                                QPointF(sheet.width(), sheet.height()), QPointF(0, sheet.height())};
-        QTransform::quadToQuad(corners, quad, transform);
         QPainter painter(&photo);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
         // A soft shadow of the sheet on the table, down and to the right.
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 60));
         painter.drawPolygon(quad.translated(0.004 * longEdge, 0.006 * longEdge));
-        painter.setTransform(transform);
-        painter.drawImage(QPointF(0, 0), sheet);
+        drawOntoQuad(painter, sheet, quad);
     }
     unevenLight(photo, QPointF(double(random() % 2) * size.width(), double(random() % 2) * size.height()),
                 0.22);

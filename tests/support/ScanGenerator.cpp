@@ -309,6 +309,19 @@ void unevenLight(QImage& photo, QPointF lit, double falloff) {
     }
 }
 
+void drawOntoQuad(QPainter& painter, const QImage& image, const QPolygonF& quad) {
+    QTransform transform;
+    const QPolygonF corners{QPointF(0, 0), QPointF(image.width(), 0), QPointF(image.width(), image.height()),
+                            QPointF(0, image.height())};
+    QTransform::quadToQuad(corners, quad, transform);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setTransform(transform);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}
+
 QImage photographed(const QImage& page, const PhotoConditions& conditions, quint32 seed) {
     Random random(seed);
     const QImage source = page.convertToFormat(QImage::Format_RGB32);
@@ -329,15 +342,8 @@ QImage photographed(const QImage& page, const PhotoConditions& conditions, quint
             QPointF(width - margin - (farTop ? 0 : narrowing), height - margin),
             QPointF(margin + (farTop ? 0 : narrowing), height - margin - random.uniform() * margin),
         };
-        QTransform transform;
-        const QPolygonF corners{QPointF(0, 0), QPointF(source.width(), 0),
-                                QPointF(source.width(), source.height()), QPointF(0, source.height())};
-        QTransform::quadToQuad(corners, quad, transform);
         QPainter painter(&photo);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setTransform(transform);
-        painter.drawImage(QPointF(0, 0), source);
+        drawOntoQuad(painter, source, quad);
     }
     // Uneven light: brightness falls off towards one corner.
     unevenLight(photo, QPointF(random.below(2) * width, random.below(2) * height), conditions.lightFalloff);

@@ -3,6 +3,7 @@
 #include "FolvanCore/internal/GrayImage.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,10 @@ struct PhotoConditions {
 // Brightness falling off from the point lit (in pixels of the photo) by the share falloff of it at the
 // distance of the photo's diagonal (uneven light). The photo is Format_RGB32.
 void unevenLight(QImage& photo, QPointF lit, double falloff);
+
+// Draws image on painter with its corners carried onto quad (top left, top right, bottom right, bottom
+// left), smoothly: a sheet seen at an angle.
+void drawOntoQuad(QPainter& painter, const QImage& image, const QPolygonF& quad);
 
 // The page photographed: seen in slight perspective on a light desk, lit unevenly, shrunk to the photo's
 // size and blurred. The JPEG quality is the PDF writer's (imagePdf). Format_RGB32.
