@@ -113,9 +113,9 @@ QString firstCharacters(const QString& text, int count) {
     return text.left(end);
 }
 
-GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
+internal::GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* whole = nullptr) {
     TimedStep timed(&AnalysisTimings::rendering);
-    return PageRenderer::gray(page, rotation, 0, longEdge, whole);
+    return internal::PageRenderer::gray(page, rotation, 0, longEdge, whole);
 }
 
 // The page drawn in colour at orientationEdge, for the readability readings. Their scores order the
@@ -123,11 +123,11 @@ GrayImage grayImage(const PdfPage& page, int rotation, double longEdge, bool* wh
 // them on a bitmap drawn in grey: these stay drawn as they always were.
 QImage orientationImage(const PdfPage& page, int rotation) {
     TimedStep timed(&AnalysisTimings::rendering);
-    return PageRenderer::image(page, rotation, 0, orientationEdge);
+    return internal::PageRenderer::image(page, rotation, 0, orientationEdge);
 }
 
 // The grey bitmap as the recognition takes it (QImage::Format_Grayscale8).
-QImage readable(const GrayImage& gray) {
+QImage readable(const internal::GrayImage& gray) {
     QImage image(gray.width, gray.height, QImage::Format_Grayscale8);
     if (image.isNull())
         return {};
@@ -140,7 +140,7 @@ QImage readable(const GrayImage& gray) {
 // cannot be drawn reads as white paper.
 QImage readableImage(const PdfPage& page, int rotation, double skew, double longEdge) {
     TimedStep timed(&AnalysisTimings::rendering);
-    return readable(PageRenderer::gray(page, rotation, skew, longEdge));
+    return readable(internal::PageRenderer::gray(page, rotation, skew, longEdge));
 }
 
 // The bitmap as it is read for its type and title: on a grey bitmap, titles printed light on a dark band
@@ -208,7 +208,7 @@ double sampleReadability(const QImage& drawn, const internal::TextBand& band, in
 // The rotation that the sample of the page (see sampleShare) clearly reads best, or nothing when the
 // sample does not decide. Lines across the page are sampled upright and upside down, lines down it
 // on either side; when their direction is unclear, both are.
-std::optional<int> sampledWayUp(const QImage& drawn, const GrayImage& upright,
+std::optional<int> sampledWayUp(const QImage& drawn, const internal::GrayImage& upright,
                                 internal::LineDirection direction) {
     if (drawn.isNull())
         return std::nullopt;
@@ -306,7 +306,7 @@ Analysis verdict(const Reading& reading, const QString& type) {
 
 // The type named by the lines, with the exact rules, else with the tolerant pass.
 QString identifyAnyway(const std::vector<TextObservation>& lines) {
-    const QString type = identifyZones(lines, Classifier::classify);
+    const QString type = identifyZones(lines, internal::Classifier::classify);
     return type.isEmpty() ? identifyZones(lines, internal::classifyTolerant) : type;
 }
 
@@ -322,7 +322,7 @@ QString identifyHeading(const QImage& heading) {
                     .recognise(heading, 1.0, internal::OcrUnit::line, internal::OcrLayout::block);
     }
     const QString text = joined(lines, QStringLiteral("\n"));
-    const QString type = Classifier::classify(text);
+    const QString type = internal::Classifier::classify(text);
     return type.isEmpty() ? internal::classifyTolerant(text) : type;
 }
 
@@ -330,7 +330,7 @@ QString identifyHeading(const QImage& heading) {
 // upright and upside down and its ink clearly says which of the two it is (its readability cannot
 // then be trusted: neither reading was sure enough to drop the other, and neither named the page).
 const Reading& wayUpUnnamed(const std::vector<Reading>& readings, internal::LineDirection direction,
-                            const GrayImage& upright) {
+                            const internal::GrayImage& upright) {
     const auto readAt = [&](int rotation) {
         return std::find_if(readings.begin(), readings.end(),
                             [rotation](const Reading& reading) { return reading.rotation == rotation; });
@@ -389,7 +389,7 @@ std::optional<Analysis> identityByZone(const std::vector<Reading>& readings) {
 } // namespace
 
 QString identifyLines(const std::vector<TextObservation>& lines) {
-    return identifyZones(lines, Classifier::classify);
+    return identifyZones(lines, internal::Classifier::classify);
 }
 
 namespace {
@@ -398,7 +398,7 @@ namespace {
 // that hold them; the lines read go to read when given.
 QString namedAtDepth(const QImage& image, double depth, std::vector<TextObservation>* read = nullptr) {
     std::vector<TextObservation> lines = upperLines(image, depth);
-    const QString type = identifyZones(lines, Classifier::classify, depth);
+    const QString type = identifyZones(lines, internal::Classifier::classify, depth);
     if (read)
         *read = std::move(lines);
     return type;
@@ -442,9 +442,9 @@ QString titleText(const PdfPage& page, int rotation, double skew) {
 }
 
 double measureSkew(const PdfPage& page, int rotation) {
-    const GrayImage image = grayImage(page, rotation, skewEdge);
+    const internal::GrayImage image = grayImage(page, rotation, skewEdge);
     TimedStep timed(&AnalysisTimings::skew);
-    return Straighten::estimateSkew(image);
+    return internal::Straighten::estimateSkew(image);
 }
 
 namespace {
@@ -459,7 +459,7 @@ bool mirrorNamesType(const PdfPage& page, const QImage& upright) {
             if (depth == headingDepth) {
                 const QImage image = i == 0 ? upright : readableImage(page, 180, 0, scanEdge);
                 if (!image.isNull())
-                    mirrors[i] = withDarkTitles(PageRenderer::mirrored(image), identificationDepth);
+                    mirrors[i] = withDarkTitles(internal::PageRenderer::mirrored(image), identificationDepth);
             }
             if (!mirrors[i].isNull() && !namedAtDepth(mirrors[i], depth).isEmpty())
                 return true;
@@ -473,7 +473,7 @@ bool mirrorNamesType(const PdfPage& page, const QImage& upright) {
 Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
     // A page that does not draw whole is never judged: what could not be drawn may be its content.
     bool whole = false;
-    const GrayImage upright = grayImage(page, 0, scanEdge, &whole);
+    const internal::GrayImage upright = grayImage(page, 0, scanEdge, &whole);
     // The show-through test, made at most once, its answer handed on.
     std::optional<bool> ownTest;
     std::optional<bool>& tested = showsThrough ? *showsThrough : ownTest;
@@ -485,7 +485,7 @@ Analysis analyse(const PdfPage& page, std::optional<bool>* showsThrough) {
     };
     if (!whole)
         return {false, 0, 0, {}, true};
-    if (Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
+    if (internal::Straighten::looksBlank(upright) || internal::blankOnceStrayMarksErased(upright))
         return {true, 0, 0, {}};
 
     if (const std::optional<Analysis> photo = internal::analysePhoto(upright))

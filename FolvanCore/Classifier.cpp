@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <initializer_list>
 
-namespace folvan::Classifier {
+namespace folvan::internal::Classifier {
 
 namespace {
 
@@ -40,7 +40,7 @@ Normalised normalise(const QString& text) {
 
 } // namespace
 
-} // namespace folvan::Classifier
+} // namespace folvan::internal::Classifier
 
 namespace folvan::internal {
 
@@ -95,11 +95,11 @@ QString classifyWith(const QString& text, const KeywordTest& contains) {
 
 } // namespace folvan::internal
 
-namespace folvan::Classifier {
+namespace folvan::internal::Classifier {
 
 QString classify(const QString& text) {
     return internal::classifyWith(
         text, [](const QString& compact, QLatin1StringView keyword) { return compact.contains(keyword); });
 }
 
-} // namespace folvan::Classifier
+} // namespace folvan::internal::Classifier

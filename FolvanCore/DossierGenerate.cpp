@@ -15,7 +15,7 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
                                          const QString& folder, const SearchableText& text,
                                          std::stop_token stop) const {
     // Every check is made before the first file is written.
-    const std::vector<PlannedOutput> plan = planOutputs(states, vehicle);
+    const std::vector<internal::PlannedOutput> plan = internal::planOutputs(states, vehicle);
     // Reading a page's words ends early on a stop; the set is then not kept.
     const internal::StopScope scope(stop);
     std::vector<OutputPdf> outputs;
@@ -26,11 +26,11 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
             QFile::remove(written.url);
         throw Stopped();
     };
-    for (const PlannedOutput& output : plan) {
+    for (const internal::PlannedOutput& output : plan) {
         // Under the folder as given: a relative one stays relative, so a working directory whose
         // name is not text is never decoded.
         const QString target = QDir(folder).filePath(output.fileName);
-        std::vector<ExportItem> items;
+        std::vector<internal::ExportItem> items;
         for (const PageState& state : output.pages) {
             stopHere();
             const std::optional<PdfPage> source = page(state.index);
@@ -42,7 +42,7 @@ std::vector<OutputPdf> Dossier::generate(const std::vector<PageState>& states, c
         // A write error ends generation here; the documents already written stay in the folder.
         stopHere();
         try {
-            PageRenderer::exportTo(items, target);
+            internal::PageRenderer::exportTo(items, target);
         } catch (const FileWriteError&) {
             stopHere(); // a write cut short by the stop is the stop (the file is not left)
             throw;

@@ -14,14 +14,14 @@ std::vector<PageState> Dossier::scan(const std::function<void(int done, int tota
 }
 
 int Dossier::scanWorkers(int pages, int threads) {
-    return ParallelScan::workers(threads, pages);
+    return internal::ParallelScan::workers(threads, pages);
 }
 
 ScannedPages Dossier::scanWithVehicle(const std::function<void(int done, int total)>& progress, int threads,
                                       std::stop_token stop) const {
     // Each page's text is written by the one worker that analyses it.
     std::vector<QString> texts(static_cast<size_t>(std::max(count(), 0)));
-    ParallelScan::Steps steps;
+    internal::ParallelScan::Steps steps;
     steps.count = count();
     steps.stop = std::move(stop);
     // Without its recognition engine the scan would call every page blank or untitled: refuse at
@@ -46,7 +46,7 @@ ScannedPages Dossier::scanWithVehicle(const std::function<void(int done, int tot
         const std::optional<PdfPage> source = page(index);
         return source && Analyzer::showThrough(*source);
     };
-    ScannedPages scanned{ParallelScan::run(steps, progress, threads), {}};
+    ScannedPages scanned{internal::ParallelScan::run(steps, progress, threads), {}};
     std::vector<PageReading> readings;
     for (const PageState& state : scanned.pages)
         if (!state.excluded && state.index >= 0 && state.index < int(texts.size()))

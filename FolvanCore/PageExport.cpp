@@ -9,7 +9,7 @@
 #include <new>
 #include <optional>
 
-namespace folvan::PageRenderer {
+namespace folvan::internal::PageRenderer {
 
 namespace {
 
@@ -207,4 +207,4 @@ void exportTo(const std::vector<ExportItem>& items, const QString& path) {
     file.commit();
 }
 
-} // namespace folvan::PageRenderer
+} // namespace folvan::internal::PageRenderer

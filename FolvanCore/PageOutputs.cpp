@@ -9,7 +9,7 @@ namespace folvan {
 
 std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QString& vehicle) {
     QHash<int, QString> byIndex;
-    for (const PlannedOutput& output : planOutputs(states, vehicle)) {
+    for (const internal::PlannedOutput& output : internal::planOutputs(states, vehicle)) {
         for (const PageState& page : output.pages)
             byIndex.insert(page.index, output.fileName);
     }
@@ -23,7 +23,7 @@ std::vector<QString> pageOutputs(const std::vector<PageState>& states, const QSt
 std::optional<DossierError::Code> outputProblem(const std::vector<PageState>& states,
                                                 const QString& vehicle) {
     try {
-        planOutputs(states, vehicle);
+        internal::planOutputs(states, vehicle);
     } catch (const DossierError& error) {
         return error.code();
     }

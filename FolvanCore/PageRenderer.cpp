@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 
-namespace folvan::PageRenderer {
+namespace folvan::internal::PageRenderer {
 
 namespace {
 
@@ -179,4 +179,4 @@ QImage mirrored(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32).mirrored(true, false);
 }
 
-} // namespace folvan::PageRenderer
+} // namespace folvan::internal::PageRenderer

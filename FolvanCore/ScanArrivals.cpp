@@ -28,7 +28,7 @@ void ScanArrivals::check(Sighting& sighting, Clock::time_point now) const {
     ArrivedScan& scan = sighting.scan;
     const bool waitedLong = now - sighting.since >= patience * m_settle;
     try {
-        const std::shared_ptr<const PdfDocument> document = PdfDocument::open(scan.path);
+        const std::shared_ptr<const internal::PdfDocument> document = internal::PdfDocument::open(scan.path);
         if (document->repaired() && !waitedLong)
             return; // the end of the file, where its table lies, may not be written yet
         scan.state = ArrivedScan::State::ready;

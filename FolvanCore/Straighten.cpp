@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-namespace folvan::Straighten {
+namespace folvan::internal::Straighten {
 
 namespace {
 
@@ -230,4 +230,4 @@ bool looksBlank(const GrayImage& image) {
            double(lightCount) < lightShare * total;
 }
 
-} // namespace folvan::Straighten
+} // namespace folvan::internal::Straighten

@@ -24,7 +24,7 @@ bool worthKeeping(const TextObservation& word) {
 
 std::vector<PageWord> read(const PdfPage& page, int rotation, double skew, std::stop_token stop) {
     const internal::StopScope scope(stop);
-    const QImage image = PageRenderer::image(page, rotation, skew, Analyzer::scanEdge);
+    const QImage image = internal::PageRenderer::image(page, rotation, skew, Analyzer::scanEdge);
     std::vector<PageWord> words;
     if (!image.isNull() && !stop.stop_requested()) {
         for (const TextObservation& word : internal::OcrEngine::forThisThread(internal::OcrLevel::accurate)

@@ -239,7 +239,7 @@ void analyseFile(const SampleFile& file, Totals& totals, QTextStream* verdicts, 
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         internal::setAnalysisTimings(nullptr);
         // Only where the scan's rules ask for it.
-        const bool testShowThrough = ScanRules::needsShowThrough(previous, verdict);
+        const bool testShowThrough = internal::ScanRules::needsShowThrough(previous, verdict);
         previous = verdict;
         const double showThroughStart = internal::threadCpuMs();
         // As the scan does: the test the analysis made is not made again.

@@ -74,9 +74,9 @@ Timing folvanTime(const NativePath& path, const Run& run) {
     for (int i = 0; i < dossier.count(); ++i) {
         const PdfPage page = *dossier.page(i);
         if (run.colour)
-            PageRenderer::image(page, 0, 0, run.longEdge);
+            internal::PageRenderer::image(page, 0, 0, run.longEdge);
         else
-            PageRenderer::gray(page, 0, 0, run.longEdge);
+            internal::PageRenderer::gray(page, 0, 0, run.longEdge);
     }
     const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
     return {(cpuMilliseconds(RUSAGE_SELF) - cpuStart) / dossier.count(), wall.count() / dossier.count()};

@@ -34,12 +34,14 @@ int main() {
         text.bodyLines += body;
     const QImage page = testing::scanned(testing::typesetPage(text, 200), 0, 2.3, 1);
     for (const int longEdge : {1100, 2300}) {
-        const GrayImage gray = testing::toGray(testing::scaledToLongEdge(page, longEdge));
+        const internal::GrayImage gray = testing::toGray(testing::scaledToLongEdge(page, longEdge));
         constexpr int repeats = 20;
         double skew = 0;
         bool blank = false;
-        const double skewMs = millisecondsPerCall(repeats, [&] { skew = Straighten::estimateSkew(gray); });
-        const double blankMs = millisecondsPerCall(repeats, [&] { blank = Straighten::looksBlank(gray); });
+        const double skewMs =
+            millisecondsPerCall(repeats, [&] { skew = internal::Straighten::estimateSkew(gray); });
+        const double blankMs =
+            millisecondsPerCall(repeats, [&] { blank = internal::Straighten::looksBlank(gray); });
         std::printf("%4d x %4d px: estimateSkew %.2f ms (skew %.2f), looksBlank %.2f ms (%s)\n", gray.width,
                     gray.height, skewMs, skew, blankMs, blank ? "blank" : "not blank");
     }

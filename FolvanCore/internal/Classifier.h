@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace folvan {
+namespace folvan::internal {
 
 namespace Classifier {
 
@@ -10,4 +10,4 @@ namespace Classifier {
 QString classify(const QString& text);
 
 } // namespace Classifier
-} // namespace folvan
+} // namespace folvan::internal

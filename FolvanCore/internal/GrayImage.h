@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // An 8-bit grey bitmap, rows from the top, width bytes per row, no padding. 0 black, 255 white.
 struct GrayImage {
@@ -12,4 +12,4 @@ struct GrayImage {
     int height = 0;
 };
 
-} // namespace folvan
+} // namespace folvan::internal

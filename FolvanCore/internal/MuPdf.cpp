@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-namespace folvan::mupdf {
+namespace folvan::internal::mupdf {
 
 namespace {
 
@@ -254,4 +254,4 @@ std::pair<const char*, size_t> bytes(fz_context* ctx, fz_buffer* buffer) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-} // namespace folvan::mupdf
+} // namespace folvan::internal::mupdf

@@ -26,7 +26,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-namespace folvan::mupdf {
+namespace folvan::internal::mupdf {
 
 // A failure reported by MuPDF, with its error code (FZ_ERROR_*) and message.
 class Error : public std::runtime_error {
@@ -253,4 +253,4 @@ class DroppedContent {
 // The bytes held by buffer.
 std::pair<const char*, size_t> bytes(fz_context* ctx, fz_buffer* buffer);
 
-} // namespace folvan::mupdf
+} // namespace folvan::internal::mupdf

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace folvan {
+namespace folvan::internal {
 
 std::vector<PlannedOutput> planOutputs(const std::vector<PageState>& states, const QString& vehicle) {
     if (!Naming::valid(vehicle))
@@ -59,4 +59,4 @@ QString pathComponent(const QString& fileName) {
     return component;
 }
 
-} // namespace folvan
+} // namespace folvan::internal

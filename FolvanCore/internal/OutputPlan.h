@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // One output document: its file name (one path component), its pages in output order, its label.
 struct PlannedOutput {
@@ -26,4 +26,4 @@ QString pagesLabel(const std::vector<PageState>& pages);
 // Every other name is left as it is.
 QString pathComponent(const QString& fileName);
 
-} // namespace folvan
+} // namespace folvan::internal

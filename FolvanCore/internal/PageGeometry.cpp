@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace folvan::PageGeometry {
+namespace folvan::internal::PageGeometry {
 
 int angle(const PdfPage& page, int rotation) {
     const int sum = (page.ownRotation() + rotation % 360) % 360;
@@ -32,4 +32,4 @@ fz_matrix placement(const PdfPage& page, int rotation, double skew, double width
     return fz_concat(m, fz_translate(float(width / 2), float(height / 2)));
 }
 
-} // namespace folvan::PageGeometry
+} // namespace folvan::internal::PageGeometry

@@ -5,7 +5,7 @@
 
 #include <QSizeF>
 
-namespace folvan::PageGeometry {
+namespace folvan::internal::PageGeometry {
 
 // The angle a page is drawn at: its own rotation plus rotation, reduced to 0..359.
 int angle(const PdfPage& page, int rotation);
@@ -26,4 +26,4 @@ bool drawable(const PdfPage& page);
 // turns counter-clockwise and k = width / (the box's width, or its height when turned sideways).
 fz_matrix placement(const PdfPage& page, int rotation, double skew, double width, double height);
 
-} // namespace folvan::PageGeometry
+} // namespace folvan::internal::PageGeometry

@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // One page to write into a new PDF: the source page, the rotation added to its own, the skew, and
 // the words laid over it as invisible text (read on the page drawn in that rotation and skew).
@@ -40,4 +40,4 @@ QImage mirrored(const QImage& image);
 void exportTo(const std::vector<ExportItem>& items, const QString& path);
 
 } // namespace PageRenderer
-} // namespace folvan
+} // namespace folvan::internal

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-namespace folvan::ParallelScan {
+namespace folvan::internal::ParallelScan {
 
 namespace {
 
@@ -290,4 +290,4 @@ std::vector<PageState> run(const Steps& steps, const std::function<void(int, int
     return rules.take();
 }
 
-} // namespace folvan::ParallelScan
+} // namespace folvan::internal::ParallelScan

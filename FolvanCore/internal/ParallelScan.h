@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // Runs the scan of a document's pages: the analyses on the program's analysis threads, the rules of
 // ScanRules in page order on the calling thread. The result is the one of the plain sequential
@@ -47,4 +47,4 @@ std::vector<PageState> run(const Steps& steps, const std::function<void(int done
 int workers(int threads, int count);
 
 } // namespace ParallelScan
-} // namespace folvan
+} // namespace folvan::internal

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <unordered_set>
 
-namespace folvan {
+namespace folvan::internal {
 
 using namespace mupdf;
 
@@ -409,4 +409,4 @@ void PdfDocument::giveBack(std::unique_ptr<View> view) const {
     m_idle.push_back(std::move(view));
 }
 
-} // namespace folvan
+} // namespace folvan::internal

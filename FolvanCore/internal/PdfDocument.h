@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // An opened PDF file, usable from several threads at once.
 //
@@ -91,4 +91,4 @@ class PdfDocument : public std::enable_shared_from_this<PdfDocument> {
     mutable std::vector<std::unique_ptr<View>> m_idle;
 };
 
-} // namespace folvan
+} // namespace folvan::internal

@@ -3,7 +3,7 @@
 #include "FolvanCore/DocumentType.h"
 #include "FolvanCore/Naming.h"
 
-namespace folvan {
+namespace folvan::internal {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<PageState> applyScanRules(const std::vector<std::optional<Analysis>>
     return rules.take();
 }
 
-} // namespace folvan
+} // namespace folvan::internal

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // The rules that turn page analyses, taken in page order, into page records: blank pages and
 // show-through versos are excluded, the untitled page right after a certificate front becomes its
@@ -39,4 +39,4 @@ class ScanRules {
 std::vector<PageState> applyScanRules(const std::vector<std::optional<Analysis>>& analyses,
                                       const std::function<bool(int index)>& showThrough);
 
-} // namespace folvan
+} // namespace folvan::internal

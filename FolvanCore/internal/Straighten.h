@@ -2,7 +2,7 @@
 
 #include "FolvanCore/internal/GrayImage.h"
 
-namespace folvan {
+namespace folvan::internal {
 
 // Skew and blank estimation on grey page bitmaps. Pure functions; never fail.
 namespace Straighten {
@@ -16,4 +16,4 @@ double estimateSkew(const GrayImage& image);
 bool looksBlank(const GrayImage& image);
 
 } // namespace Straighten
-} // namespace folvan
+} // namespace folvan::internal

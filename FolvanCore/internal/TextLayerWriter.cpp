@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <cstdio>
 
-namespace folvan {
+namespace folvan::internal {
 
 using namespace mupdf;
 
@@ -90,4 +90,4 @@ void TextLayerWriter::addTo(pdf_obj* resources, fz_buffer* content, const std::v
     });
 }
 
-} // namespace folvan
+} // namespace folvan::internal

@@ -6,7 +6,7 @@
 #include <QSizeF>
 #include <vector>
 
-namespace folvan {
+namespace folvan::internal {
 
 // Lays words over the pages of a new PDF as invisible text (render mode 3), so that viewers find,
 // select and copy them while the drawing stays as it is. The text is set in Helvetica, one of the
@@ -30,4 +30,4 @@ class TextLayerWriter {
     mupdf::Font m_metrics; // Helvetica's advances, to scale each word to its box
 };
 
-} // namespace folvan
+} // namespace folvan::internal

@@ -208,7 +208,7 @@ TEST(Analyzer, BandOfBarePaperReadsNoLines) {
                                                      folvan::testing::imagePdf({verso}, 150)));
     const std::optional<PdfPage> page = dossier.page(0);
     ASSERT_TRUE(page);
-    const QImage upsideDown = PageRenderer::image(*page, 180, 0, Analyzer::scanEdge);
+    const QImage upsideDown = internal::PageRenderer::image(*page, 180, 0, Analyzer::scanEdge);
     const auto lines =
         internal::OcrEngine::forThisThread(internal::OcrLevel::accurate).recognise(upsideDown, 0.6);
     EXPECT_LE(lines.size(), 2u);

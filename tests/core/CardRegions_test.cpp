@@ -13,7 +13,7 @@ namespace {
 constexpr int longEdge = 2300; // the page drawn for the blank test
 constexpr double pixelsPerMm = longEdge / 297.0;
 
-GrayImage drawn(const QImage& page) {
+internal::GrayImage drawn(const QImage& page) {
     return folvan::testing::toGray(folvan::testing::scaledToLongEdge(page, longEdge));
 }
 

@@ -105,15 +105,15 @@ TEST(Classifier, RulesInOrder) {
         {"\xd9\x81\xd8\xa7\xd8\xaa\xd9\x88\xd8\xb1\xd8\xa9 FACTURE \xf0\x9f\x9a\x9a", T::facture},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Classifier::classify(QString::fromUtf8(c.text)), c.type) << c.text;
+        EXPECT_EQ(internal::Classifier::classify(QString::fromUtf8(c.text)), c.type) << c.text;
 }
 
 TEST(Classifier, SampleDocumentsOfEveryType) {
     QStringList seen;
     for (const folvan::testing::SampleDocument& document : folvan::testing::sampleDocuments()) {
         const QString text = (document.text.titleLines + document.text.bodyLines).join(u'\n');
-        EXPECT_EQ(Classifier::classify(text), document.type) << text.toStdString();
-        EXPECT_EQ(Classifier::classify(document.text.titleLines.first()), document.type)
+        EXPECT_EQ(internal::Classifier::classify(text), document.type) << text.toStdString();
+        EXPECT_EQ(internal::Classifier::classify(document.text.titleLines.first()), document.type)
             << document.text.titleLines.first().toStdString();
         seen << document.type;
     }

@@ -140,15 +140,16 @@ TEST_F(GenerateTest, PagesKeepSizeRotationSkewAndOrder) {
         const PageState& s = order[size_t(i)];
         const PdfPage in = *dossier.page(s.index);
         const PdfPage out = *written.page(i);
-        const QSizeF expected = PageRenderer::size(in, s.rotation);
-        EXPECT_NEAR(PageRenderer::size(out, 0).width(), expected.width(), 0.01) << "page " << i;
-        EXPECT_NEAR(PageRenderer::size(out, 0).height(), expected.height(), 0.01) << "page " << i;
-        const QImage drawn = PageRenderer::image(out, 0, 0, 400);
-        EXPECT_LT(difference(drawn, PageRenderer::image(in, s.rotation, s.skew, 400)), 1.5) << "page " << i;
+        const QSizeF expected = internal::PageRenderer::size(in, s.rotation);
+        EXPECT_NEAR(internal::PageRenderer::size(out, 0).width(), expected.width(), 0.01) << "page " << i;
+        EXPECT_NEAR(internal::PageRenderer::size(out, 0).height(), expected.height(), 0.01) << "page " << i;
+        const QImage drawn = internal::PageRenderer::image(out, 0, 0, 400);
+        EXPECT_LT(difference(drawn, internal::PageRenderer::image(in, s.rotation, s.skew, 400)), 1.5)
+            << "page " << i;
         // Another page's rendering would not match.
         const PageState& other = order[size_t((i + 1) % 4)];
-        EXPECT_GT(difference(drawn, PageRenderer::image(*dossier.page(other.index), other.rotation,
-                                                        other.skew, 400)),
+        EXPECT_GT(difference(drawn, internal::PageRenderer::image(*dossier.page(other.index), other.rotation,
+                                                                  other.skew, 400)),
                   3.0)
             << "page " << i;
     }
@@ -161,8 +162,8 @@ TEST_F(GenerateTest, ScannedPageTurnedAndStraightenedRendersLikeItsSource) {
     const auto outputs = dossier.generate({record(0, "Facture", 270, 1.2)}, vehicle, folder("out"));
     ASSERT_EQ(outputs.size(), 1u);
     const Dossier written(outputs[0].url);
-    EXPECT_LT(difference(PageRenderer::image(*written.page(0), 0, 0, 500),
-                         PageRenderer::image(*dossier.page(0), 270, 1.2, 500)),
+    EXPECT_LT(difference(internal::PageRenderer::image(*written.page(0), 0, 0, 500),
+                         internal::PageRenderer::image(*dossier.page(0), 270, 1.2, 500)),
               1.5);
     EXPECT_EQ(rawImageStreams(outputs[0].url), rawImageStreams(source));
 }

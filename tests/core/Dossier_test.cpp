@@ -20,7 +20,7 @@ using namespace folvan::testing;
 
 namespace {
 
-double mean(const GrayImage& image) {
+double mean(const internal::GrayImage& image) {
     return std::accumulate(image.pixels.begin(), image.pixels.end(), 0.0) / double(image.pixels.size());
 }
 
@@ -90,9 +90,9 @@ TEST_F(DossierTest, LockedPdfOpensWithItsPassword) {
     EXPECT_EQ(dossier.count(), 1);
     EXPECT_FALSE(dossier.image(PageState(0, {}, false, false, 0, 0), 100).isNull());
     // Two views at once, as two workers hold them: the second is unlocked too.
-    const auto document = PdfDocument::open(native.bytes, "secret");
-    const PdfDocument::Lease first = document->lease();
-    const PdfDocument::Lease second = document->lease();
+    const auto document = internal::PdfDocument::open(native.bytes, "secret");
+    const internal::PdfDocument::Lease first = document->lease();
+    const internal::PdfDocument::Lease second = document->lease();
     EXPECT_FALSE(first.locked());
     EXPECT_FALSE(second.locked());
     EXPECT_EQ(second.count(), 1);
@@ -107,7 +107,8 @@ TEST_F(DossierTest, CutFileOpensOnlyWithAllItsPages) {
             const Dossier dossier(path);
             ASSERT_EQ(dossier.count(), 3) << cut;
             for (int i = 0; i < 3; ++i)
-                EXPECT_LT(mean(PageRenderer::gray(*dossier.page(i), 0, 0, 100)), 200) << cut << " page " << i;
+                EXPECT_LT(mean(internal::PageRenderer::gray(*dossier.page(i), 0, 0, 100)), 200)
+                    << cut << " page " << i;
         } catch (const DossierError& error) {
             EXPECT_EQ(error.code(), DossierError::Code::unreadable) << cut;
         }
@@ -143,8 +144,10 @@ TEST_F(DossierTest, PagesOutliveTheDossierAndTheFile) {
         page = dossier.page(1);
     }
     ASSERT_TRUE(QFile::remove(path));
-    GrayImage image;
-    std::thread([&] { image = PageRenderer::gray(*page, 0, 0, 240); }).join(); // a thread new to the document
+    internal::GrayImage image;
+    std::thread([&] {
+        image = internal::PageRenderer::gray(*page, 0, 0, 240);
+    }).join(); // a thread new to the document
     EXPECT_NEAR(mean(image), 100, 3);
 }
 

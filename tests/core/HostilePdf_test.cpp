@@ -71,7 +71,7 @@ TEST_F(HostilePdfTest, FiftyThousandPagesOpenAndEveryPageIsFound) {
         ASSERT_EQ(page->cropBox(), QRectF(0, 0, 100, 100)) << index;
     }
     bool whole = false;
-    const GrayImage last = PageRenderer::gray(*dossier.page(49'999), 0, 0, 50, &whole);
+    const internal::GrayImage last = internal::PageRenderer::gray(*dossier.page(49'999), 0, 0, 50, &whole);
     EXPECT_TRUE(whole);
     EXPECT_EQ(last.pixels[size_t(last.width * (last.height / 2) + last.width / 2)], 0); // the black square
 }
@@ -98,14 +98,15 @@ TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
         const Dossier dossier(write(c.name, c.bytes));
         ASSERT_EQ(dossier.count(), 1);
         bool whole = true;
-        PageRenderer::gray(*dossier.page(0), 0, 0, c.grayEdge, &whole);
+        internal::PageRenderer::gray(*dossier.page(0), 0, 0, c.grayEdge, &whole);
         EXPECT_FALSE(whole);
         whole = true;
-        PageRenderer::image(*dossier.page(0), 0, 0, c.imageEdge, &whole); // left as drawn so far, or null
+        internal::PageRenderer::image(*dossier.page(0), 0, 0, c.imageEdge,
+                                      &whole); // left as drawn so far, or null
         EXPECT_FALSE(whole);
         // Writing keeps the page as PDF: nothing is drawn, so the page is written.
         const QString out = dir.filePath(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.name)));
-        PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+        internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
         EXPECT_EQ(Dossier(out).count(), 1);
     }
 }
@@ -115,10 +116,10 @@ TEST_F(HostilePdfTest, OrdinaryPagesDrawWhole) {
     page.lines = {QStringLiteral("Facture")};
     const Dossier dossier(write("normal.pdf", vectorPdf({page})));
     bool whole = false;
-    PageRenderer::image(*dossier.page(0), 0, 0, 800, &whole);
+    internal::PageRenderer::image(*dossier.page(0), 0, 0, 800, &whole);
     EXPECT_TRUE(whole);
     whole = false;
-    PageRenderer::gray(*dossier.page(0), 90, 2, 800, &whole);
+    internal::PageRenderer::gray(*dossier.page(0), 90, 2, 800, &whole);
     EXPECT_TRUE(whole);
 }
 
@@ -126,7 +127,7 @@ TEST_F(HostilePdfTest, PageThatCannotBeDrawnIsKeptForTheUserNeverTakenForBlank) 
     const QString path = write("abime.pdf", undrawablePagePdf());
     const Dossier dossier(path);
     bool whole = true;
-    PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
+    internal::PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
     EXPECT_FALSE(whole);
     expectKeptAsDamaged(dossier);
 }
@@ -138,7 +139,8 @@ TEST_F(HostilePdfTest, PageWhoseContentIsLeftOutIsDamagedNeverBlank) {
     const QByteArray image = imagePdf({sheet}, 100);
     const QString scan = write("image.pdf", image);
     const QString formPath = dir.filePath("form.pdf");
-    PageRenderer::exportTo({{*Dossier(scan).page(0), 0, 0}}, formPath); // the page as a form XObject
+    internal::PageRenderer::exportTo({{*Dossier(scan).page(0), 0, 0}},
+                                     formPath); // the page as a form XObject
     QFile formFile(formPath);
     ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
     const QByteArray form = formFile.readAll();
@@ -160,15 +162,15 @@ TEST_F(HostilePdfTest, PageWhoseContentIsLeftOutIsDamagedNeverBlank) {
         ASSERT_NE(damaged, c.pdf) << "the fixture lacks " << c.from.constData();
         const Dossier good(write(QStringLiteral("bon-%1.pdf").arg(c.name), c.pdf));
         bool whole = false;
-        PageRenderer::gray(*good.page(0), 0, 0, 400, &whole);
+        internal::PageRenderer::gray(*good.page(0), 0, 0, 400, &whole);
         EXPECT_TRUE(whole) << "the page as written draws whole";
 
         const Dossier dossier(write(QStringLiteral("%1.pdf").arg(c.name), damaged));
         whole = true;
-        PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
+        internal::PageRenderer::gray(*dossier.page(0), 0, 0, 400, &whole);
         EXPECT_FALSE(whole);
         whole = true;
-        PageRenderer::image(*dossier.page(0), 0, 0, 400, &whole);
+        internal::PageRenderer::image(*dossier.page(0), 0, 0, 400, &whole);
         EXPECT_FALSE(whole);
         expectKeptAsDamaged(dossier);
     }
@@ -207,7 +209,7 @@ TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
     ASSERT_EQ(dossier.count(), 2);
     const QString out = dir.filePath(QStringLiteral("sortie.pdf"));
     try {
-        PageRenderer::exportTo({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
+        internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
         ADD_FAILURE() << "written";
     } catch (const FileWriteError& error) {
         EXPECT_EQ(error.message(),
@@ -216,6 +218,6 @@ TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
     }
     EXPECT_FALSE(QFile::exists(out));
     // The other page is written as ever.
-    PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+    internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
     EXPECT_EQ(Dossier(out).count(), 1);
 }

@@ -21,7 +21,7 @@ TEST(InkBalance, TheHalfHoldingTheTextGoesUp) {
         EXPECT_EQ(internal::inkWayUp(toGray(upright.transformed(QTransform().rotate(180)))), 180);
     }
     EXPECT_EQ(internal::inkWayUp(toGray(blankVerso(150, 3, false))), std::nullopt);
-    EXPECT_EQ(internal::inkWayUp(GrayImage{}), std::nullopt);
+    EXPECT_EQ(internal::inkWayUp(internal::GrayImage{}), std::nullopt);
 
     QImage lined(1000, 1400, QImage::Format_RGB32);
     lined.fill(Qt::white);

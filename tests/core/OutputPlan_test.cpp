@@ -19,14 +19,14 @@ struct Planned {
 std::vector<Planned> plan(const std::vector<PageState>& states,
                           const QString& vehicle = "12 DUPONT AB-123-CD") {
     std::vector<Planned> planned;
-    for (const PlannedOutput& output : planOutputs(states, vehicle))
+    for (const internal::PlannedOutput& output : internal::planOutputs(states, vehicle))
         planned.push_back({output.fileName, output.label});
     return planned;
 }
 
 DossierError::Code failure(const std::vector<PageState>& states, const QString& vehicle) {
     try {
-        planOutputs(states, vehicle);
+        internal::planOutputs(states, vehicle);
     } catch (const DossierError& error) {
         return error.code();
     }

@@ -20,9 +20,10 @@ using namespace folvan::testing;
 
 namespace {
 
-std::optional<FileWriteError> exportError(const std::vector<ExportItem>& items, const QString& path) {
+std::optional<FileWriteError> exportError(const std::vector<internal::ExportItem>& items,
+                                          const QString& path) {
     try {
-        PageRenderer::exportTo(items, path);
+        internal::PageRenderer::exportTo(items, path);
         return std::nullopt;
     } catch (const FileWriteError& error) {
         return error;
@@ -70,12 +71,12 @@ TEST_F(PageExportTest, EachPageHasItsBoxTurned) {
     VectorPage cropped(letter);
     cropped.cropBox = QRectF(50, 100, 300, 400);
     const Dossier& source = open("source.pdf", vectorPdf({VectorPage(a4), VectorPage(a5, 90), cropped}));
-    const std::vector<ExportItem> items = {{*source.page(0), 0, 0},
-                                           {*source.page(0), 90, 0},
-                                           {*source.page(1), 0, 0},
-                                           {*source.page(1), 90, 1.5},
-                                           {*source.page(2), 270, -2}};
-    PageRenderer::exportTo(items, target("sortie.pdf"));
+    const std::vector<internal::ExportItem> items = {{*source.page(0), 0, 0},
+                                                     {*source.page(0), 90, 0},
+                                                     {*source.page(1), 0, 0},
+                                                     {*source.page(1), 90, 1.5},
+                                                     {*source.page(2), 270, -2}};
+    internal::PageRenderer::exportTo(items, target("sortie.pdf"));
 
     const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     const std::vector<QSizeF> expected = {a4, a4.transposed(), a5.transposed(), a5, {400, 300}};
@@ -106,17 +107,17 @@ TEST_F(PageExportTest, ExportedPageLooksLikeTheRendering) {
     const std::vector<Case> cases = {{&source, 0, 0},      {&source, 90, 0},    {&source, 180, 3},
                                      {&source, 270, -1.5}, {&encrypted, 0, 0},  {&encrypted, 90, 2},
                                      {&scanned, 0, 0},     {&scanned, 270, 4.5}};
-    std::vector<ExportItem> items;
+    std::vector<internal::ExportItem> items;
     for (const Case& c : cases)
         items.push_back({*c.dossier->page(0), c.rotation, c.skew});
-    PageRenderer::exportTo(items, target("sortie.pdf"));
+    internal::PageRenderer::exportTo(items, target("sortie.pdf"));
 
     const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     ASSERT_EQ(exported.count(), int(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         const QImage expected =
-            PageRenderer::image(*cases[i].dossier->page(0), cases[i].rotation, cases[i].skew, 700);
-        const QImage actual = PageRenderer::image(*exported.page(int(i)), 0, 0, 700);
+            internal::PageRenderer::image(*cases[i].dossier->page(0), cases[i].rotation, cases[i].skew, 700);
+        const QImage actual = internal::PageRenderer::image(*exported.page(int(i)), 0, 0, 700);
         ASSERT_EQ(actual.size(), expected.size()) << i;
         EXPECT_LT(difference(actual, expected), 0.25) << "page " << i;
     }
@@ -127,8 +128,9 @@ TEST_F(PageExportTest, ScannedImagesAreCopiedByteForByteOnce) {
                                         photo(330, 240, QImage::Format_Grayscale8)};
     const QString sourcePath = writeFile(dir.path(), "scan.pdf", imagePdf(images, 100, 60));
     const Dossier source(sourcePath);
-    PageRenderer::exportTo({{*source.page(0), 90, 1.25}, {*source.page(1), 0, 0}, {*source.page(0), 0, 0}},
-                           target("sortie.pdf"));
+    internal::PageRenderer::exportTo(
+        {{*source.page(0), 90, 1.25}, {*source.page(1), 0, 0}, {*source.page(0), 0, 0}},
+        target("sortie.pdf"));
 
     QList<QByteArray> copied = rawImageStreams(target("sortie.pdf"));
     QList<QByteArray> original = {jpegBytes(images[0], 60), jpegBytes(images[1], 60)};
@@ -142,8 +144,8 @@ TEST_F(PageExportTest, OnlySkewedPagesGetABackground) {
     VectorPage marked(a4);
     marked.marks = {{{100, 100, 50, 50}, Qt::black}};
     const Dossier& source = open("source.pdf", vectorPdf({marked}));
-    PageRenderer::exportTo({{*source.page(0), 0, 0}, {*source.page(0), 90, 0}, {*source.page(0), 0, 0.5}},
-                           target("sortie.pdf"));
+    internal::PageRenderer::exportTo(
+        {{*source.page(0), 0, 0}, {*source.page(0), 90, 0}, {*source.page(0), 0, 0.5}}, target("sortie.pdf"));
     EXPECT_LT(paintedFraction(target("sortie.pdf"), 0), 0.02);
     EXPECT_LT(paintedFraction(target("sortie.pdf"), 1), 0.02);
     EXPECT_GT(paintedFraction(target("sortie.pdf"), 2), 0.99);
@@ -199,7 +201,7 @@ TEST_F(PageExportTest, WriteCutShortRemovesThePartialFile) {
 }
 
 TEST_F(PageExportTest, NoPageGivesAnEmptyDocument) {
-    PageRenderer::exportTo({}, target("vide.pdf"));
+    internal::PageRenderer::exportTo({}, target("vide.pdf"));
     try {
         Dossier dossier(target("vide.pdf"));
         FAIL() << "an export without pages opens with pages";

@@ -97,7 +97,7 @@ TEST_F(PageRendererTest, PixelSizeFollowsTheLongEdgeAndTheTurn) {
     };
     for (const Case& c : cases) {
         const PdfPage p = page({VectorPage{c.size, c.own}});
-        EXPECT_EQ(PageRenderer::pixelSize(p, c.rotation, c.longEdge), c.expected)
+        EXPECT_EQ(internal::PageRenderer::pixelSize(p, c.rotation, c.longEdge), c.expected)
             << c.size.width() << 'x' << c.size.height() << " own " << c.own << " rotation " << c.rotation
             << " at " << c.longEdge;
     }
@@ -114,7 +114,7 @@ TEST_F(PageRendererTest, MarksLandWhereTheGeometrySays) {
     for (const Case& c : cases) {
         const PdfPage p = markedPage(c.own);
         const int angle = ((c.own + c.rotation) % 360 + 360) % 360;
-        const QImage image = PageRenderer::image(p, c.rotation, c.skew, 600);
+        const QImage image = internal::PageRenderer::image(p, c.rotation, c.skew, 600);
         ASSERT_EQ(image.format(), QImage::Format_RGB32);
         const auto [centre, count] = blob(image, isRed);
         const QPointF expected = expectedPosition({90, 90}, pageSize, angle, c.skew);
@@ -128,7 +128,7 @@ TEST_F(PageRendererTest, MarksLandWhereTheGeometrySays) {
 
 TEST_F(PageRendererTest, ScaleComesFromTheWidthAndThePageIsCentred) {
     const PdfPage p = markedPage();
-    const QImage image = PageRenderer::image(p, 0, 0, 300); // 200 × 300: half scale
+    const QImage image = internal::PageRenderer::image(p, 0, 0, 300); // 200 × 300: half scale
     EXPECT_EQ(image.size(), QSize(200, 300));
     const auto [centre, count] = blob(image, isRed);
     EXPECT_NEAR(centre.x(), 45, 1);
@@ -142,9 +142,9 @@ TEST_F(PageRendererTest, ContentOutsideTheCropBoxIsClipped) {
     cropped.marks = {
         {{120, 350, 20, 20}, Qt::red}, {{90, 240, 20, 20}, Qt::red}, {{190, 390, 20, 40}, Qt::red}};
     const PdfPage p = page({cropped});
-    EXPECT_EQ(PageRenderer::size(p, 90), QSizeF(300, 200));
+    EXPECT_EQ(internal::PageRenderer::size(p, 90), QSizeF(300, 200));
     for (const double skew : {0.0, 2.0}) {
-        const QImage image = PageRenderer::image(p, 0, skew, 300);
+        const QImage image = internal::PageRenderer::image(p, 0, skew, 300);
         ASSERT_EQ(image.size(), QSize(200, 300));
         const auto [centre, count] = blob(image, isRed);
         // the inner square, and the halves inside the box of the squares across its left and top edges
@@ -162,14 +162,14 @@ TEST_F(PageRendererTest, SkewLeavesWhiteCorners) {
     VectorPage black{pageSize};
     black.marks = {{QRectF(QPointF(0, 0), pageSize), Qt::black}};
     const PdfPage p = page({black});
-    const QImage straight = PageRenderer::image(p, 0, 0, 600);
-    const QImage skewed = PageRenderer::image(p, 0, 5, 600);
+    const QImage straight = internal::PageRenderer::image(p, 0, 0, 600);
+    const QImage skewed = internal::PageRenderer::image(p, 0, 5, 600);
     EXPECT_EQ(straight.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(skewed.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(skewed.pixel(399, 599), qRgb(255, 255, 255));
     EXPECT_EQ(skewed.pixel(200, 300), qRgb(0, 0, 0));
 
-    const GrayImage gray = PageRenderer::gray(p, 90, 5, 600);
+    const internal::GrayImage gray = internal::PageRenderer::gray(p, 90, 5, 600);
     EXPECT_EQ(gray.pixels.front(), 255);
     EXPECT_EQ(gray.pixels[size_t(gray.width) * size_t(gray.height / 2) + size_t(gray.width / 2)], 0);
 }
@@ -177,8 +177,8 @@ TEST_F(PageRendererTest, SkewLeavesWhiteCorners) {
 TEST_F(PageRendererTest, GrayIsDrawnLikeTheColourImage) {
     const PdfPage p = markedPage(90);
     for (const int rotation : {0, 90, 180}) {
-        const QImage colour = PageRenderer::image(p, rotation, 1.5, 500);
-        const GrayImage gray = PageRenderer::gray(p, rotation, 1.5, 500);
+        const QImage colour = internal::PageRenderer::image(p, rotation, 1.5, 500);
+        const internal::GrayImage gray = internal::PageRenderer::gray(p, rotation, 1.5, 500);
         ASSERT_EQ(QSize(gray.width, gray.height), colour.size());
         ASSERT_EQ(gray.pixels.size(), size_t(gray.width) * size_t(gray.height));
         const QImage grayImage(gray.pixels.data(), gray.width, gray.height, gray.width,
@@ -198,44 +198,44 @@ TEST_F(PageRendererTest, Mirror) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             image.setPixel(x, y, qRgb(x * 100, y * 100, 7));
-    const QImage mirror = PageRenderer::mirrored(image);
+    const QImage mirror = internal::PageRenderer::mirrored(image);
     ASSERT_EQ(mirror.size(), image.size());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(mirror.pixel(x, y), image.pixel(2 - x, y));
-    EXPECT_TRUE(PageRenderer::mirrored(QImage()).isNull());
+    EXPECT_TRUE(internal::PageRenderer::mirrored(QImage()).isNull());
 }
 
 TEST_F(PageRendererTest, DegeneratePagesGiveNeutralResults) {
     // No size at all, no width, an absurd long edge: no bitmap, or a white one.
     const PdfPage empty = page({VectorPage{{0, 0}}});
-    EXPECT_TRUE(PageRenderer::image(empty, 0, 0, 240).isNull());
-    EXPECT_EQ(PageRenderer::pixelSize(empty, 0, 240), QSize(1, 1));
-    const GrayImage white = PageRenderer::gray(empty, 0, 0, 240);
+    EXPECT_TRUE(internal::PageRenderer::image(empty, 0, 0, 240).isNull());
+    EXPECT_EQ(internal::PageRenderer::pixelSize(empty, 0, 240), QSize(1, 1));
+    const internal::GrayImage white = internal::PageRenderer::gray(empty, 0, 0, 240);
     EXPECT_EQ(white.pixels, std::vector<uint8_t>{255});
 
     VectorPage thin{{0, 100}};
     thin.marks = {{{0, 0, 10, 10}, Qt::black}};
     const PdfPage line = page({thin});
-    EXPECT_TRUE(PageRenderer::image(line, 0, 0, 240).isNull());
-    const GrayImage column = PageRenderer::gray(line, 0, 0, 240);
+    EXPECT_TRUE(internal::PageRenderer::image(line, 0, 0, 240).isNull());
+    const internal::GrayImage column = internal::PageRenderer::gray(line, 0, 0, 240);
     EXPECT_EQ(QSize(column.width, column.height), QSize(1, 240));
     EXPECT_EQ(column.pixels, std::vector<uint8_t>(240, 255));
 
     const PdfPage a4Page = page({VectorPage{}});
-    EXPECT_TRUE(PageRenderer::image(a4Page, 0, 0, 1e12).isNull());
-    const GrayImage tiny = PageRenderer::gray(a4Page, 0, 0, 1e12);
+    EXPECT_TRUE(internal::PageRenderer::image(a4Page, 0, 0, 1e12).isNull());
+    const internal::GrayImage tiny = internal::PageRenderer::gray(a4Page, 0, 0, 1e12);
     EXPECT_EQ(tiny.pixels.size(), size_t(tiny.width) * size_t(tiny.height));
 }
 
 TEST_F(PageRendererTest, HugeImagesAndHugePagesRender) {
     const Dossier huge(writeFile(dir.path(), "huge.pdf", hugeImagePdf()));
-    const GrayImage gray = PageRenderer::gray(*huge.page(0), 0, 0, 1100);
+    const internal::GrayImage gray = internal::PageRenderer::gray(*huge.page(0), 0, 0, 1100);
     EXPECT_EQ(QSize(gray.width, gray.height), QSize(778, 1100));
 
     VectorPage big{{14400, 14400}}; // 200 × 200 inches
     big.marks = {{{7000, 7000, 400, 400}, Qt::red}};
-    const QImage image = PageRenderer::image(page({big}), 0, 0, 2300);
+    const QImage image = internal::PageRenderer::image(page({big}), 0, 0, 2300);
     EXPECT_EQ(image.size(), QSize(2300, 2300));
     EXPECT_NEAR(blob(image, isRed).first.x(), 1150, 1);
 }

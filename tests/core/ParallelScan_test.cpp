@@ -50,8 +50,8 @@ struct FakeScan {
         }
     }
 
-    ParallelScan::Steps steps() {
-        ParallelScan::Steps steps;
+    internal::ParallelScan::Steps steps() {
+        internal::ParallelScan::Steps steps;
         steps.count = static_cast<int>(analyses.size());
         steps.analyse = [this](int index) {
             std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[static_cast<size_t>(index)]));
@@ -68,7 +68,8 @@ struct FakeScan {
     }
 
     std::vector<PageState> sequential() const {
-        return applyScanRules(analyses, [this](int index) { return showingThrough.contains(index); });
+        return internal::applyScanRules(analyses,
+                                        [this](int index) { return showingThrough.contains(index); });
     }
 };
 
@@ -78,13 +79,13 @@ TEST(ParallelScan, SameRecordsAsTheSequentialScan) {
     for (int threads : {1, 2, 3, 8}) {
         for (quint32 seed = 1; seed <= 12; ++seed) {
             FakeScan fake(seed, 30);
-            const std::vector<PageState> records = ParallelScan::run(fake.steps(), {}, threads);
+            const std::vector<PageState> records = internal::ParallelScan::run(fake.steps(), {}, threads);
             ASSERT_EQ(records, fake.sequential()) << "threads " << threads << ", seed " << seed;
             for (size_t i = 0; i < fake.analyses.size(); ++i)
                 ASSERT_EQ(fake.analysed[i], 1) << "page " << i << " analysed once";
             // Only the pages whose record depends on it are tested, each once.
             std::multiset<int> needed;
-            applyScanRules(fake.analyses, [&](int index) {
+            internal::applyScanRules(fake.analyses, [&](int index) {
                 needed.insert(index);
                 return fake.showingThrough.contains(index);
             });
@@ -98,7 +99,7 @@ TEST(ParallelScan, ProgressCountsThePagesReadOnTheCallingThread) {
         FakeScan fake(7, 25);
         std::vector<int> reported;
         const auto caller = std::this_thread::get_id();
-        ParallelScan::run(
+        internal::ParallelScan::run(
             fake.steps(),
             [&](int done, int total) {
                 EXPECT_EQ(std::this_thread::get_id(), caller);
@@ -119,7 +120,7 @@ TEST(ParallelScan, ProgressCountsThePagesReadOnTheCallingThread) {
 // A slow first page does not hold the count back while the pages after it are read beside it.
 TEST(ParallelScan, ProgressMovesWhileAnEarlierPageIsStillRead) {
     FakeScan fake(9, 8);
-    ParallelScan::Steps steps = fake.steps();
+    internal::ParallelScan::Steps steps = fake.steps();
     std::mutex mutex;
     std::condition_variable changed;
     int highest = 0;
@@ -133,7 +134,7 @@ TEST(ParallelScan, ProgressMovesWhileAnEarlierPageIsStillRead) {
         }
         return analyse(index);
     };
-    ParallelScan::run(
+    internal::ParallelScan::run(
         steps,
         [&](int done, int) {
             const std::lock_guard lock(mutex);
@@ -148,7 +149,7 @@ TEST(ParallelScan, ProgressMovesWhileAnEarlierPageIsStillRead) {
 TEST(ParallelScan, SequentialScanReportsEachPageBeforeAnalysingIt) {
     FakeScan fake(3, 1);
     std::vector<std::pair<int, int>> reported;
-    ParallelScan::run(
+    internal::ParallelScan::run(
         fake.steps(),
         [&](int done, int total) {
             EXPECT_EQ(fake.analysed[0], 0);
@@ -162,14 +163,14 @@ TEST(ParallelScan, SequentialScanReportsEachPageBeforeAnalysingIt) {
 TEST(ParallelScan, FirstPageIsReportedBeforeTheEngineIsPrepared) {
     for (int threads : {1, 3}) {
         FakeScan fake(4, 6);
-        ParallelScan::Steps steps = fake.steps();
+        internal::ParallelScan::Steps steps = fake.steps();
         std::atomic<int> reports = 0;
         std::atomic<int> preparedEarly = 0;
         steps.prepare = [&] {
             if (reports == 0)
                 ++preparedEarly;
         };
-        ParallelScan::run(
+        internal::ParallelScan::run(
             steps, [&](int, int) { ++reports; }, threads);
         EXPECT_EQ(preparedEarly, 0) << "threads " << threads;
         EXPECT_EQ(reports, 6) << "threads " << threads;
@@ -182,7 +183,7 @@ TEST(ParallelScan, PagesAreAnalysedConcurrently) {
     std::condition_variable met;
     int arrived = 0;
     bool overlapped = false;
-    ParallelScan::Steps steps;
+    internal::ParallelScan::Steps steps;
     steps.count = 6;
     steps.analyse = [&](int index) -> std::optional<Analysis> {
         if (index < 2) {
@@ -195,24 +196,25 @@ TEST(ParallelScan, PagesAreAnalysedConcurrently) {
         return Analysis{false, 0, 0, "Facture"};
     };
     steps.showThrough = [](int) { return false; };
-    EXPECT_EQ(ParallelScan::run(steps, {}, 2).size(), 6u);
+    EXPECT_EQ(internal::ParallelScan::run(steps, {}, 2).size(), 6u);
     EXPECT_TRUE(overlapped);
 }
 
 TEST(ParallelScan, FailuresReachTheCaller) {
     for (int threads : {1, 3}) {
         FakeScan fake(11, 20);
-        ParallelScan::Steps steps = fake.steps();
+        internal::ParallelScan::Steps steps = fake.steps();
         const auto analyse = steps.analyse;
         steps.analyse = [&](int index) {
             if (index == 9)
                 throw std::runtime_error("page 10");
             return analyse(index);
         };
-        EXPECT_THROW(ParallelScan::run(steps, {}, threads), std::runtime_error) << "threads " << threads;
+        EXPECT_THROW(internal::ParallelScan::run(steps, {}, threads), std::runtime_error)
+            << "threads " << threads;
 
         int reports = 0;
-        EXPECT_THROW(ParallelScan::run(
+        EXPECT_THROW(internal::ParallelScan::run(
                          fake.steps(),
                          [&](int done, int) {
                              ++reports;
@@ -226,10 +228,10 @@ TEST(ParallelScan, FailuresReachTheCaller) {
 }
 
 TEST(ParallelScan, WorkerCount) {
-    EXPECT_EQ(ParallelScan::workers(3, 10), 3);
-    EXPECT_EQ(ParallelScan::workers(8, 2), 2);
-    EXPECT_EQ(ParallelScan::workers(4, 0), 1);
-    EXPECT_EQ(ParallelScan::workers(0, 1000),
+    EXPECT_EQ(internal::ParallelScan::workers(3, 10), 3);
+    EXPECT_EQ(internal::ParallelScan::workers(8, 2), 2);
+    EXPECT_EQ(internal::ParallelScan::workers(4, 0), 1);
+    EXPECT_EQ(internal::ParallelScan::workers(0, 1000),
               static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
@@ -239,9 +241,9 @@ TEST(ParallelScan, StopRequestEndsTheScanBetweenPages) {
         FakeScan before(5, 20);
         std::stop_source early;
         early.request_stop();
-        ParallelScan::Steps steps = before.steps();
+        internal::ParallelScan::Steps steps = before.steps();
         steps.stop = early.get_token();
-        EXPECT_THROW(ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
+        EXPECT_THROW(internal::ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
         for (size_t i = 0; i < 20; ++i)
             EXPECT_EQ(before.analysed[i], 0);
 
@@ -258,7 +260,7 @@ TEST(ParallelScan, StopRequestEndsTheScanBetweenPages) {
         };
         int reports = 0;
         int startedAtRequest = 0;
-        EXPECT_THROW(ParallelScan::run(
+        EXPECT_THROW(internal::ParallelScan::run(
                          steps,
                          [&](int done, int) {
                              ++reports;
@@ -281,7 +283,7 @@ TEST(ParallelScan, RunningStepsSeeTheStopRequest) {
     for (int threads : {1, 2}) {
         std::stop_source source;
         std::atomic<int> started = 0;
-        ParallelScan::Steps steps;
+        internal::ParallelScan::Steps steps;
         steps.count = 8;
         steps.stop = source.get_token();
         steps.analyse = [&](int) -> std::optional<Analysis> {
@@ -297,7 +299,7 @@ TEST(ParallelScan, RunningStepsSeeTheStopRequest) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             source.request_stop();
         });
-        EXPECT_THROW(ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
+        EXPECT_THROW(internal::ParallelScan::run(steps, {}, threads), Stopped) << "threads " << threads;
         requester.join();
         EXPECT_EQ(started, threads);
         EXPECT_FALSE(internal::StopScope::current().stop_possible()) << "the scope ends with the scan";
@@ -306,14 +308,14 @@ TEST(ParallelScan, RunningStepsSeeTheStopRequest) {
 
 TEST(ParallelScan, WorkersAlreadyStartedStopWhenAThreadCannotStart) {
     FakeScan fake(2, 10);
-    ParallelScan::Steps steps = fake.steps();
+    internal::ParallelScan::Steps steps = fake.steps();
     std::vector<std::thread> started;
     steps.startThread = [&](std::function<void()> task) {
         if (!started.empty())
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         started.emplace_back(std::move(task));
     };
-    EXPECT_THROW(ParallelScan::run(steps, {}, 3), std::system_error);
+    EXPECT_THROW(internal::ParallelScan::run(steps, {}, 3), std::system_error);
     ASSERT_EQ(started.size(), 1u);
     started.front().join(); // returns: the worker left the pool before the scan did
 }

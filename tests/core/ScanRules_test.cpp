@@ -25,7 +25,7 @@ Analysis typed(const QString& type, int rotation = 0, double skew = 0) {
 // `tested` receives the pages whose test was asked for.
 std::vector<PageState> decide(const Analyses& analyses, const std::set<int>& showingThrough = {},
                               std::set<int>* tested = nullptr) {
-    return applyScanRules(analyses, [&](int index) {
+    return internal::applyScanRules(analyses, [&](int index) {
         if (tested) {
             EXPECT_TRUE(tested->insert(index).second) << "test asked twice for page " << index;
         }
@@ -140,7 +140,7 @@ TEST(ScanRules, ShowThroughNeedIsKnownFromTwoAnalyses) {
         std::set<int> predicted;
         for (int i = 0; i < count; ++i) {
             const auto& current = analyses[static_cast<size_t>(i)];
-            if (current && ScanRules::needsShowThrough(
+            if (current && internal::ScanRules::needsShowThrough(
                                i > 0 ? analyses[static_cast<size_t>(i - 1)] : std::nullopt, *current))
                 predicted.insert(i);
         }

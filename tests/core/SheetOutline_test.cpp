@@ -40,7 +40,7 @@ TEST(SheetOutline, FindsTheCornersAndTiltOfASheetPhotographedAtAnAngle) {
         conditions.perspective = c.perspective;
         const folvan::testing::Photo photo =
             folvan::testing::photographedOnTable(invoice(), conditions, quint32(c.turn + 7));
-        const GrayImage page = folvan::testing::asRendered(photo.image);
+        const internal::GrayImage page = folvan::testing::asRendered(photo.image);
         const double scale =
             double(std::max(page.width, page.height)) / std::max(photo.image.width(), photo.image.height());
         const std::optional<internal::SheetCorners> corners = internal::sheetOutline(page);

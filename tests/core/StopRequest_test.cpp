@@ -24,7 +24,7 @@ TEST(StopRequest, EndsDrawingAndRecognitionOfTheThreadsStep) {
 
     const auto drawnWhole = [&] {
         bool whole = false;
-        PageRenderer::gray(page, 0, 0, 800, &whole);
+        internal::PageRenderer::gray(page, 0, 0, 800, &whole);
         return whole;
     };
     EXPECT_TRUE(drawnWhole());

@@ -11,15 +11,15 @@ using namespace folvan::testing;
 
 namespace {
 
-GrayImage filled(int width, int height, uint8_t value) {
-    return GrayImage{std::vector<uint8_t>(size_t(std::max(0, width)) * size_t(std::max(0, height)), value),
-                     width, height};
+internal::GrayImage filled(int width, int height, uint8_t value) {
+    return internal::GrayImage{
+        std::vector<uint8_t>(size_t(std::max(0, width)) * size_t(std::max(0, height)), value), width, height};
 }
 
 // Dark lines of thickness 2 across the whole width, every spacing rows, tilted so that the row grows by
 // slope per column (positive: falling to the right).
-GrayImage ruledPage(int width, int height, double slope, int spacing = 30) {
-    GrayImage image = filled(width, height, 255);
+internal::GrayImage ruledPage(int width, int height, double slope, int spacing = 30) {
+    internal::GrayImage image = filled(width, height, 255);
     for (int start = -width; start < height + width; start += spacing) {
         for (int x = 0; x < width; ++x) {
             const int y = int(std::lround(start + slope * x));
@@ -36,7 +36,7 @@ double slopeOf(double degrees) {
 }
 
 // The estimator as its steps read, one sample and one angle at a time, to hold the fast one to.
-double plainEstimateSkew(const GrayImage& image) {
+double plainEstimateSkew(const internal::GrayImage& image) {
     int step = std::max(image.width, image.height) / 1100;
     if (step < 2)
         step = 1;
@@ -117,45 +117,47 @@ TEST(Straighten, SkewOfRuledLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double skew = Straighten::estimateSkew(ruledPage(700, 1000, slopeOf(c.tilt)));
+        const double skew = internal::Straighten::estimateSkew(ruledPage(700, 1000, slopeOf(c.tilt)));
         EXPECT_NEAR(skew, c.expected, 0.051);
         EXPECT_EQ(skew, std::round(skew * 100) / 100);
     }
 }
 
 TEST(Straighten, NoSkewWithoutReliableLines) {
-    EXPECT_EQ(Straighten::estimateSkew(filled(800, 1100, 255)), 0) << "white page";
-    EXPECT_EQ(Straighten::estimateSkew(filled(800, 1100, 0)), 0) << "black page: more than a quarter dark";
+    EXPECT_EQ(internal::Straighten::estimateSkew(filled(800, 1100, 255)), 0) << "white page";
+    EXPECT_EQ(internal::Straighten::estimateSkew(filled(800, 1100, 0)), 0)
+        << "black page: more than a quarter dark";
     // Dark dots scattered at random score about the same at every angle: no gain over the level baseline.
-    GrayImage speckled = filled(800, 1100, 255);
+    internal::GrayImage speckled = filled(800, 1100, 255);
     quint32 state = 12345;
     for (uint8_t& pixel : speckled.pixels) {
         state = state * 1664525u + 1013904223u;
         if ((state >> 24) < 20)
             pixel = 0;
     }
-    EXPECT_EQ(Straighten::estimateSkew(speckled), 0) << "speckle";
+    EXPECT_EQ(internal::Straighten::estimateSkew(speckled), 0) << "speckle";
     // 399 dark samples are too few, whatever their arrangement.
-    GrayImage few = filled(800, 1100, 255);
+    internal::GrayImage few = filled(800, 1100, 255);
     for (int x = 0; x < 399; ++x)
         few.pixels[size_t(100 + x / 100 * 40 + x % 100 / 10) * 800 + size_t(100 + x % 100 * 5)] = 0;
-    EXPECT_EQ(Straighten::estimateSkew(few), 0) << "too few";
+    EXPECT_EQ(internal::Straighten::estimateSkew(few), 0) << "too few";
 }
 
 TEST(Straighten, SamplingStepFollowsTheLongEdge) {
     // Ink on odd rows and columns only is invisible to a grid that samples every second pixel.
-    const auto oddOnly = [](GrayImage image) {
+    const auto oddOnly = [](internal::GrayImage image) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
                 if (y % 2 == 0 || x % 2 == 0)
                     image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = 255;
         return image;
     };
-    const GrayImage hidden = oddOnly(ruledPage(1400, 2200, slopeOf(3), 20));
-    EXPECT_EQ(Straighten::estimateSkew(hidden), 0) << "2200 pixels: step 2";
-    GrayImage seen = oddOnly(ruledPage(1400, 2199, slopeOf(3), 20));
-    EXPECT_NEAR(Straighten::estimateSkew(seen), 3, 0.051) << "2199 pixels: step 1";
-    EXPECT_NEAR(Straighten::estimateSkew(ruledPage(2300, 3400, slopeOf(-4), 40)), -4, 0.051) << "step 3";
+    const internal::GrayImage hidden = oddOnly(ruledPage(1400, 2200, slopeOf(3), 20));
+    EXPECT_EQ(internal::Straighten::estimateSkew(hidden), 0) << "2200 pixels: step 2";
+    internal::GrayImage seen = oddOnly(ruledPage(1400, 2199, slopeOf(3), 20));
+    EXPECT_NEAR(internal::Straighten::estimateSkew(seen), 3, 0.051) << "2199 pixels: step 1";
+    EXPECT_NEAR(internal::Straighten::estimateSkew(ruledPage(2300, 3400, slopeOf(-4), 40)), -4, 0.051)
+        << "step 3";
 }
 
 TEST(Straighten, SkewOfScannedTextWithin0Point1Degree) {
@@ -170,49 +172,50 @@ TEST(Straighten, SkewOfScannedTextWithin0Point1Degree) {
     quint32 seed = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("tilt %1, turn %2").arg(c.tilt).arg(c.turn).toStdString());
-        const double skew = Straighten::estimateSkew(toGray(scanned(upright, c.turn, c.tilt, seed++)));
+        const double skew =
+            internal::Straighten::estimateSkew(toGray(scanned(upright, c.turn, c.tilt, seed++)));
         EXPECT_NEAR(skew, std::fabs(c.tilt) < 0.4 ? 0.0 : c.tilt, 0.1);
     }
 }
 
 TEST(Straighten, FastSearchMatchesThePlainSteps) {
     // Large pages (step 2 and 3), a sparse page, and lines at odd angles.
-    const GrayImage images[] = {
+    const internal::GrayImage images[] = {
         toGray(scanned(typesetPage(fullPage(), 1100 / (297 / 25.4)), 0, 1.23, 3)),
         toGray(scaledToLongEdge(scanned(typesetPage(sampleDocuments().at(5).text, 150), 0, -3.17, 4), 2300)),
         toGray(scaledToLongEdge(scanned(typesetPage(fullPage(), 150), 180, 7.3, 5), 3400)),
         ruledPage(900, 700, slopeOf(-7.77), 55),
         ruledPage(500, 1100, slopeOf(0.62), 12),
     };
-    for (const GrayImage& image : images)
-        EXPECT_EQ(Straighten::estimateSkew(image), plainEstimateSkew(image))
+    for (const internal::GrayImage& image : images)
+        EXPECT_EQ(internal::Straighten::estimateSkew(image), plainEstimateSkew(image))
             << image.width << "x" << image.height;
 }
 
 TEST(Straighten, BlankPages) {
-    EXPECT_TRUE(Straighten::looksBlank(filled(800, 1100, 255)));
-    EXPECT_TRUE(Straighten::looksBlank(filled(800, 1100, 210)));
-    EXPECT_FALSE(Straighten::looksBlank(filled(800, 1100, 209)));
+    EXPECT_TRUE(internal::Straighten::looksBlank(filled(800, 1100, 255)));
+    EXPECT_TRUE(internal::Straighten::looksBlank(filled(800, 1100, 210)));
+    EXPECT_FALSE(internal::Straighten::looksBlank(filled(800, 1100, 209)));
 
     // A black frame confined to the 2.5 % border leaves the page blank; one pixel further in does not.
-    GrayImage framed = filled(800, 1000, 255); // margins: 20 columns, 25 rows
+    internal::GrayImage framed = filled(800, 1000, 255); // margins: 20 columns, 25 rows
     for (int y = 0; y < 1000; ++y)
         for (int x = 0; x < 800; ++x)
             if (x < 20 || x >= 780 || y < 25 || y >= 975)
                 framed.pixels[size_t(y) * 800 + size_t(x)] = 0;
-    EXPECT_TRUE(Straighten::looksBlank(framed));
+    EXPECT_TRUE(internal::Straighten::looksBlank(framed));
     // The inner area has 760 x 950 = 722000 pixels: 43 dark ones stay below 6e-05 of it, 44 do not.
     for (int i = 0; i < 44; ++i)
         framed.pixels[size_t(100 + i) * 800 + 400] = 0;
-    EXPECT_FALSE(Straighten::looksBlank(framed));
+    EXPECT_FALSE(internal::Straighten::looksBlank(framed));
     framed.pixels[size_t(143) * 800 + 400] = 255;
-    EXPECT_TRUE(Straighten::looksBlank(framed));
+    EXPECT_TRUE(internal::Straighten::looksBlank(framed));
 }
 
 TEST(Straighten, BlankScansAndFaintMarks) {
-    const GrayImage holes = toGray(scaledToLongEdge(blankVerso(150, 3, true), 2300));
-    EXPECT_TRUE(Straighten::looksBlank(holes)) << "noise and punch holes in the border";
-    EXPECT_EQ(Straighten::estimateSkew(holes), 0);
+    const internal::GrayImage holes = toGray(scaledToLongEdge(blankVerso(150, 3, true), 2300));
+    EXPECT_TRUE(internal::Straighten::looksBlank(holes)) << "noise and punch holes in the border";
+    EXPECT_EQ(internal::Straighten::estimateSkew(holes), 0);
 
     // A rubber stamp in light grey: no pixel at or below 184, yet more than 0.13 % at or below 209.
     QImage stamped = blankVerso(150, 4, true);
@@ -223,31 +226,32 @@ TEST(Straighten, BlankScansAndFaintMarks) {
         painter.drawEllipse(QPointF(600, 900), 90, 90);
     }
     const double scale = 2300.0 / stamped.height();
-    const GrayImage stamp = toGray(scaledToLongEdge(stamped, 2300));
+    const internal::GrayImage stamp = toGray(scaledToLongEdge(stamped, 2300));
     int darkest = 255;
     for (int y = int(800 * scale); y < int(1000 * scale); ++y)
         for (int x = int(500 * scale); x < int(700 * scale); ++x)
             darkest = std::min<int>(darkest, stamp.pixels[size_t(y) * size_t(stamp.width) + size_t(x)]);
     EXPECT_GT(darkest, 184);
-    EXPECT_FALSE(Straighten::looksBlank(stamp)) << "faint stamp";
+    EXPECT_FALSE(internal::Straighten::looksBlank(stamp)) << "faint stamp";
 
-    EXPECT_FALSE(Straighten::looksBlank(toGray(
+    EXPECT_FALSE(internal::Straighten::looksBlank(toGray(
         scaledToLongEdge(showThroughVerso(typesetPage(sampleDocuments().front().text, 150), 0.2, 6), 2300))))
         << "show-through";
-    EXPECT_FALSE(Straighten::looksBlank(toGray(typesetPage(sampleDocuments().front().text, 100)))) << "text";
+    EXPECT_FALSE(internal::Straighten::looksBlank(toGray(typesetPage(sampleDocuments().front().text, 100))))
+        << "text";
 }
 
 TEST(Straighten, OddImagesNeverFail) {
     struct Case {
         const char* name;
-        GrayImage image;
+        internal::GrayImage image;
         bool blank;
     };
     const Case cases[] = {
-        {"no pixel", GrayImage{}, false},
+        {"no pixel", internal::GrayImage{}, false},
         {"zero width", filled(0, 50, 255), false},
-        {"negative size", GrayImage{{}, -3, -4}, false},
-        {"buffer shorter than its rows", GrayImage{std::vector<uint8_t>(10, 255), 100, 100}, false},
+        {"negative size", internal::GrayImage{{}, -3, -4}, false},
+        {"buffer shorter than its rows", internal::GrayImage{std::vector<uint8_t>(10, 255), 100, 100}, false},
         {"one white pixel", filled(1, 1, 255), true},
         {"one black pixel", filled(1, 1, 0), false},
         {"one white column", filled(1, 500, 255), true},
@@ -256,11 +260,11 @@ TEST(Straighten, OddImagesNeverFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Straighten::estimateSkew(c.image), 0);
-        EXPECT_EQ(Straighten::looksBlank(c.image), c.blank);
+        EXPECT_EQ(internal::Straighten::estimateSkew(c.image), 0);
+        EXPECT_EQ(internal::Straighten::looksBlank(c.image), c.blank);
     }
     // One column: margins are 0 and the single column is examined.
-    GrayImage column = filled(1, 500, 255);
+    internal::GrayImage column = filled(1, 500, 255);
     column.pixels[250] = 0;
-    EXPECT_FALSE(Straighten::looksBlank(column));
+    EXPECT_FALSE(internal::Straighten::looksBlank(column));
 }

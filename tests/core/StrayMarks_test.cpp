@@ -19,8 +19,8 @@ TEST(StrayMarks, MarkedVersosAreBlank) {
     for (const QString group : {"holes", "shadow", "staple", "crease"}) {
         for (const RealScanPage& page : realScanGroup(group)) {
             SCOPED_TRACE(page.description.toStdString());
-            const GrayImage gray = asRendered(page.image);
-            plainTestFailures += Straighten::looksBlank(gray) ? 0 : 1;
+            const internal::GrayImage gray = asRendered(page.image);
+            plainTestFailures += internal::Straighten::looksBlank(gray) ? 0 : 1;
             EXPECT_TRUE(internal::blankOnceStrayMarksErased(gray));
         }
     }
@@ -32,8 +32,8 @@ TEST(StrayMarks, MarkedVersosAreBlank) {
 TEST(StrayMarks, ContentIsNeverErased) {
     for (const RealScanPage& page : realScanGroup(QStringLiteral("sparse"))) {
         SCOPED_TRACE(page.description.toStdString());
-        const GrayImage gray = asRendered(page.image);
-        EXPECT_FALSE(Straighten::looksBlank(gray));
+        const internal::GrayImage gray = asRendered(page.image);
+        EXPECT_FALSE(internal::Straighten::looksBlank(gray));
         EXPECT_FALSE(internal::blankOnceStrayMarksErased(gray));
     }
 
@@ -92,11 +92,12 @@ TEST(StrayMarks, ErasesOnlyTheMarks) {
     marks.edgeShadow = 0.04;
     marks.staple = true;
     addPaperMarks(page, marks, 8);
-    const GrayImage gray = asRendered(page);
-    const GrayImage cleaned = internal::withoutStrayMarks(gray);
+    const internal::GrayImage gray = asRendered(page);
+    const internal::GrayImage cleaned = internal::withoutStrayMarks(gray);
     ASSERT_EQ(cleaned.width, gray.width);
     ASSERT_EQ(cleaned.height, gray.height);
-    const auto darkIn = [](const GrayImage& image, double left, double top, double right, double bottom) {
+    const auto darkIn = [](const internal::GrayImage& image, double left, double top, double right,
+                           double bottom) {
         int dark = 0;
         for (int y = int(top * image.height); y < int(bottom * image.height); ++y)
             for (int x = int(left * image.width); x < int(right * image.width); ++x)

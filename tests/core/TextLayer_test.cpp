@@ -59,7 +59,7 @@ TEST_F(TextLayerTest, WordsOfTheTurnedAndStraightenedPageAreFound) {
     EXPECT_GE(double(matched) / double(typeset.size()), 0.9) << allText(lines).toStdString();
 
     const QString heading = wordsOf(invoice.text.titleLines.first()).first();
-    const QSizeF size = PageRenderer::size(*dossier.page(0), page.rotation);
+    const QSizeF size = internal::PageRenderer::size(*dossier.page(0), page.rotation);
     const auto top =
         std::ranges::find_if(lines, [&](const TextLine& line) { return line.text.contains(heading); });
     ASSERT_NE(top, lines.end()) << allText(lines).toStdString();

@@ -61,7 +61,7 @@ TEST(TolerantClassifier, NeverOverridesTheExactRules) {
     for (const char* text : {"CERTIFICAT D'IMMATRICULATION", "Facture\nCERTIFICAT D'IMNATRICULATION",
                              "Extrait Kbis\nCarte nationale d'identlté", "MANDAT"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(Classifier::classify(utf8(text)).isEmpty());
+        EXPECT_FALSE(internal::Classifier::classify(utf8(text)).isEmpty());
         EXPECT_EQ(internal::classifyTolerant(utf8(text)), QString());
     }
 }
@@ -71,7 +71,7 @@ TEST(TolerantClassifier, GivesNoTypeToUntypedPages) {
     ASSERT_GT(corpus.size(), 700);
     int falseTypes = 0;
     for (const QString& text : corpus) {
-        ASSERT_EQ(Classifier::classify(text), QString()) << text.toStdString();
+        ASSERT_EQ(internal::Classifier::classify(text), QString()) << text.toStdString();
         const QString type = internal::classifyTolerant(text);
         if (!type.isEmpty()) {
             ++falseTypes;

@@ -40,16 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile::remove(output);
     try {
         const Dossier dossier(input);
-        std::vector<ExportItem> items;
+        std::vector<internal::ExportItem> items;
         for (int index = 0; index < std::min(dossier.count(), maxPages); ++index) {
             const std::optional<PdfPage> page = dossier.page(index);
             if (!page)
                 continue;
-            PageRenderer::image(*page, 90 * index, index % 2 ? 3.5 : 0, longEdge);
-            PageRenderer::gray(*page, 0, 0, longEdge);
+            internal::PageRenderer::image(*page, 90 * index, index % 2 ? 3.5 : 0, longEdge);
+            internal::PageRenderer::gray(*page, 0, 0, longEdge);
             items.push_back({*page, 90 * index, 0});
         }
-        PageRenderer::exportTo(items, output);
+        internal::PageRenderer::exportTo(items, output);
         Dossier written(output);
         if (written.count() != int(items.size()))
             __builtin_trap(); // a written file must hold every page it was given

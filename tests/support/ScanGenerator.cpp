@@ -419,8 +419,8 @@ QImage scaledToLongEdge(const QImage& image, int longEdge) {
     return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-GrayImage toGray(const QImage& image) {
-    GrayImage gray;
+internal::GrayImage toGray(const QImage& image) {
+    internal::GrayImage gray;
     if (image.isNull())
         return gray;
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -433,7 +433,7 @@ GrayImage toGray(const QImage& image) {
     return gray;
 }
 
-GrayImage asRendered(const QImage& image) {
+internal::GrayImage asRendered(const QImage& image) {
     return toGray(scaledToLongEdge(image, 2300));
 }
 

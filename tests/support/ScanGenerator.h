@@ -95,11 +95,11 @@ QImage photographed(const QImage& page, const PhotoConditions& conditions, quint
 QImage scaledToLongEdge(const QImage& image, int longEdge);
 
 // The grey bitmap of an image (Qt's grey conversion), rows without padding.
-GrayImage toGray(const QImage& image);
+internal::GrayImage toGray(const QImage& image);
 
 // The page as the analysis draws it for its first tests (blank, stray marks, faint ink): grey, 2300
 // pixels on its long side.
-GrayImage asRendered(const QImage& image);
+internal::GrayImage asRendered(const QImage& image);
 
 // One sample of each of the eleven document types, in the order of DocumentType::all(). All but the
 // purchase declaration and its receipt (another vehicle, EF-456-GH), the Kbis and the identity card

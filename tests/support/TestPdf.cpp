@@ -12,7 +12,7 @@ namespace folvan::testing {
 
 namespace {
 
-using namespace folvan::mupdf;
+using namespace folvan::internal::mupdf;
 
 QByteArray number(double value) {
     return QByteArray::number(value, 'f', 3);

@@ -72,7 +72,7 @@ class Dossier {
 
   private:
     QString m_url;
-    std::shared_ptr<const PdfDocument> m_document;
+    std::shared_ptr<const internal::PdfDocument> m_document;
     QSet<QString> m_logged;
 };
 
