@@ -1,6 +1,6 @@
 #include "FolvanCore/PageOutputs.h"
 
-#include "FolvanCore/internal/OutputPlan.h"
+#include "FolvanCore/internal/output/OutputPlan.h"
 
 #include <QHash>
 #include <algorithm>

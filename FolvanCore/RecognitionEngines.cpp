@@ -1,6 +1,6 @@
 #include "FolvanCore/RecognitionEngines.h"
 
-#include "FolvanCore/internal/AnalysisThreads.h"
+#include "FolvanCore/internal/analysis/AnalysisThreads.h"
 
 namespace folvan::RecognitionEngines {
 

@@ -1,7 +1,7 @@
 #include "FolvanCore/ScanArrivals.h"
 
 #include "FolvanCore/DossierError.h"
-#include "FolvanCore/internal/PdfDocument.h"
+#include "FolvanCore/internal/pdf/PdfDocument.h"
 
 #include <QDir>
 #include <QFile>

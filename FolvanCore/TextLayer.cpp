@@ -2,9 +2,9 @@
 
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Stopped.h"
-#include "FolvanCore/internal/OcrEngine.h"
-#include "FolvanCore/internal/PageRenderer.h"
-#include "FolvanCore/internal/StopRequest.h"
+#include "FolvanCore/internal/analysis/OcrEngine.h"
+#include "FolvanCore/internal/analysis/StopRequest.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 
 #include <algorithm>
 

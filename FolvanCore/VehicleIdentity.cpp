@@ -1,7 +1,7 @@
 #include "FolvanCore/VehicleIdentity.h"
 
 #include "FolvanCore/DocumentType.h"
-#include "FolvanCore/internal/UnicodePattern.h"
+#include "FolvanCore/internal/analysis/UnicodePattern.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -23,8 +23,8 @@
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/DossierError.h"
 #include "FolvanCore/RecognitionError.h"
-#include "FolvanCore/internal/AnalysisTimings.h"
-#include "FolvanCore/internal/ScanRules.h"
+#include "FolvanCore/internal/analysis/AnalysisTimings.h"
+#include "FolvanCore/internal/analysis/ScanRules.h"
 
 #include "support/ScanCorpus.h"
 #include "support/TestPdf.h"

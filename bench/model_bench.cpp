@@ -11,7 +11,7 @@
 //   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
 // and last the same for showing the PDFs in the file manager (reveal) and for an update's whole check,
 // download and installation of a release of 40 MB served on 127.0.0.1.
-#include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/analysis/AnalysisTimings.h"
 #include "NoDesktop.h"
 #include "model/AppModel.h"
 #include "model/ImageProviders.h"

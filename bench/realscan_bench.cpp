@@ -10,7 +10,7 @@
 #include "FolvanCore/Analyzer.h"
 #include "FolvanCore/Dossier.h"
 #include "FolvanCore/RecognitionError.h"
-#include "FolvanCore/internal/AnalysisTimings.h"
+#include "FolvanCore/internal/analysis/AnalysisTimings.h"
 
 #include "support/RealScanCorpus.h"
 #include "support/TestPdf.h"

@@ -4,7 +4,7 @@
 // render_bench --sample OUT.pdf [PAGES] — writes a scan-like PDF to measure with: A4 pages at 300 dpi,
 // each one JPEG of typeset text on slightly noisy paper.
 
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 

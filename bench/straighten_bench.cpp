@@ -2,7 +2,7 @@
 // page tilted by 2.3 degrees, rendered with its long edge at 1100 and at 2300 pixels. Processor time rather
 // than wall time, and the fastest of several calls, so that other programs on the machine blur the figures
 // less.
-#include "FolvanCore/internal/Straighten.h"
+#include "FolvanCore/internal/analysis/Straighten.h"
 #include "support/ScanGenerator.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Analyzer.h>
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/RecognitionError.h>
-#include <FolvanCore/internal/OcrEngine.h>
+#include <FolvanCore/internal/analysis/OcrEngine.h>
 
 #include "support/ScanGenerator.h"
 #include "support/TestPdf.h"

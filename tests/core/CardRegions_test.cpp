@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/CardRegions.h"
+#include "FolvanCore/internal/analysis/CardRegions.h"
 
 #include "support/IdentityPapers.h"
 #include "support/ScanGenerator.h"

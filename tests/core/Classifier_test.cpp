@@ -1,5 +1,5 @@
 #include "FolvanCore/DocumentType.h"
-#include "FolvanCore/internal/Classifier.h"
+#include "FolvanCore/internal/analysis/Classifier.h"
 #include "support/ScanGenerator.h"
 
 #include <gtest/gtest.h>

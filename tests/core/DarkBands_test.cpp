@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/DarkBands.h"
+#include "FolvanCore/internal/analysis/DarkBands.h"
 
 #include "support/ScanGenerator.h"
 

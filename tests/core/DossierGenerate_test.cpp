@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>

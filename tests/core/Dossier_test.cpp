@@ -1,7 +1,7 @@
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
-#include <FolvanCore/internal/PdfDocument.h>
+#include <FolvanCore/internal/pdf/PdfDocument.h>
 
 #include "support/OpeningError.h"
 #include "support/TestPdf.h"

@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/FaintInk.h"
+#include "FolvanCore/internal/analysis/FaintInk.h"
 
 #include "support/RealScanCorpus.h"
 #include "support/ScanGenerator.h"

@@ -1,5 +1,6 @@
 // Hostile and damaged files: every one ends in a verdict or a clear error, in bounded time and memory.
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/output/PageExport.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
@@ -106,7 +107,7 @@ TEST_F(HostilePdfTest, DrawingThatWouldNeverEndStopsAndIsReported) {
         EXPECT_FALSE(whole);
         // Writing keeps the page as PDF: nothing is drawn, so the page is written.
         const QString out = dir.filePath(QStringLiteral("sortie-%1").arg(QString::fromLatin1(c.name)));
-        internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+        internal::exportPages({{*dossier.page(0), 0, 0}}, out);
         EXPECT_EQ(Dossier(out).count(), 1);
     }
 }
@@ -139,8 +140,8 @@ TEST_F(HostilePdfTest, PageWhoseContentIsLeftOutIsDamagedNeverBlank) {
     const QByteArray image = imagePdf({sheet}, 100);
     const QString scan = write("image.pdf", image);
     const QString formPath = dir.filePath("form.pdf");
-    internal::PageRenderer::exportTo({{*Dossier(scan).page(0), 0, 0}},
-                                     formPath); // the page as a form XObject
+    internal::exportPages({{*Dossier(scan).page(0), 0, 0}},
+                          formPath); // the page as a form XObject
     QFile formFile(formPath);
     ASSERT_TRUE(formFile.open(QIODevice::ReadOnly));
     const QByteArray form = formFile.readAll();
@@ -209,7 +210,7 @@ TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
     ASSERT_EQ(dossier.count(), 2);
     const QString out = dir.filePath(QStringLiteral("sortie.pdf"));
     try {
-        internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
+        internal::exportPages({{*dossier.page(0), 0, 0}, {*dossier.page(1), 0, 0}}, out);
         ADD_FAILURE() << "written";
     } catch (const FileWriteError& error) {
         EXPECT_EQ(error.message(),
@@ -218,6 +219,6 @@ TEST_F(HostilePdfTest, WritingThatWouldNeverEndStopsAndNamesThePage) {
     }
     EXPECT_FALSE(QFile::exists(out));
     // The other page is written as ever.
-    internal::PageRenderer::exportTo({{*dossier.page(0), 0, 0}}, out);
+    internal::exportPages({{*dossier.page(0), 0, 0}}, out);
     EXPECT_EQ(Dossier(out).count(), 1);
 }

@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/InkBalance.h"
+#include "FolvanCore/internal/analysis/InkBalance.h"
 
 #include "support/ScanGenerator.h"
 

@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/Mrz.h"
+#include "FolvanCore/internal/analysis/Mrz.h"
 
 #include "support/IdentityPapers.h"
 

@@ -1,5 +1,5 @@
 #include <FolvanCore/DossierError.h>
-#include <FolvanCore/internal/OutputPlan.h>
+#include <FolvanCore/internal/output/OutputPlan.h>
 
 #include <gtest/gtest.h>
 

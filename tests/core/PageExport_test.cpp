@@ -1,4 +1,5 @@
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/output/PageExport.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
@@ -23,7 +24,7 @@ namespace {
 std::optional<FileWriteError> exportError(const std::vector<internal::ExportItem>& items,
                                           const QString& path) {
     try {
-        internal::PageRenderer::exportTo(items, path);
+        internal::exportPages(items, path);
         return std::nullopt;
     } catch (const FileWriteError& error) {
         return error;
@@ -76,7 +77,7 @@ TEST_F(PageExportTest, EachPageHasItsBoxTurned) {
                                                      {*source.page(1), 0, 0},
                                                      {*source.page(1), 90, 1.5},
                                                      {*source.page(2), 270, -2}};
-    internal::PageRenderer::exportTo(items, target("sortie.pdf"));
+    internal::exportPages(items, target("sortie.pdf"));
 
     const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     const std::vector<QSizeF> expected = {a4, a4.transposed(), a5.transposed(), a5, {400, 300}};
@@ -110,7 +111,7 @@ TEST_F(PageExportTest, ExportedPageLooksLikeTheRendering) {
     std::vector<internal::ExportItem> items;
     for (const Case& c : cases)
         items.push_back({*c.dossier->page(0), c.rotation, c.skew});
-    internal::PageRenderer::exportTo(items, target("sortie.pdf"));
+    internal::exportPages(items, target("sortie.pdf"));
 
     const Dossier& exported = open("sortie-lue.pdf", fileContents(target("sortie.pdf")));
     ASSERT_EQ(exported.count(), int(cases.size()));
@@ -128,9 +129,8 @@ TEST_F(PageExportTest, ScannedImagesAreCopiedByteForByteOnce) {
                                         photo(330, 240, QImage::Format_Grayscale8)};
     const QString sourcePath = writeFile(dir.path(), "scan.pdf", imagePdf(images, 100, 60));
     const Dossier source(sourcePath);
-    internal::PageRenderer::exportTo(
-        {{*source.page(0), 90, 1.25}, {*source.page(1), 0, 0}, {*source.page(0), 0, 0}},
-        target("sortie.pdf"));
+    internal::exportPages({{*source.page(0), 90, 1.25}, {*source.page(1), 0, 0}, {*source.page(0), 0, 0}},
+                          target("sortie.pdf"));
 
     QList<QByteArray> copied = rawImageStreams(target("sortie.pdf"));
     QList<QByteArray> original = {jpegBytes(images[0], 60), jpegBytes(images[1], 60)};
@@ -144,8 +144,8 @@ TEST_F(PageExportTest, OnlySkewedPagesGetABackground) {
     VectorPage marked(a4);
     marked.marks = {{{100, 100, 50, 50}, Qt::black}};
     const Dossier& source = open("source.pdf", vectorPdf({marked}));
-    internal::PageRenderer::exportTo(
-        {{*source.page(0), 0, 0}, {*source.page(0), 90, 0}, {*source.page(0), 0, 0.5}}, target("sortie.pdf"));
+    internal::exportPages({{*source.page(0), 0, 0}, {*source.page(0), 90, 0}, {*source.page(0), 0, 0.5}},
+                          target("sortie.pdf"));
     EXPECT_LT(paintedFraction(target("sortie.pdf"), 0), 0.02);
     EXPECT_LT(paintedFraction(target("sortie.pdf"), 1), 0.02);
     EXPECT_GT(paintedFraction(target("sortie.pdf"), 2), 0.99);
@@ -201,7 +201,7 @@ TEST_F(PageExportTest, WriteCutShortRemovesThePartialFile) {
 }
 
 TEST_F(PageExportTest, NoPageGivesAnEmptyDocument) {
-    internal::PageRenderer::exportTo({}, target("vide.pdf"));
+    internal::exportPages({}, target("vide.pdf"));
     try {
         Dossier dossier(target("vide.pdf"));
         FAIL() << "an export without pages opens with pages";

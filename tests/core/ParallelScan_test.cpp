@@ -1,7 +1,7 @@
 #include <FolvanCore/Stopped.h>
-#include <FolvanCore/internal/ParallelScan.h>
-#include <FolvanCore/internal/ScanRules.h>
-#include <FolvanCore/internal/StopRequest.h>
+#include <FolvanCore/internal/analysis/ParallelScan.h>
+#include <FolvanCore/internal/analysis/ScanRules.h>
+#include <FolvanCore/internal/analysis/StopRequest.h>
 #include <support/PageStatePrinter.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/internal/ScanRules.h>
+#include <FolvanCore/internal/analysis/ScanRules.h>
 #include <support/PageStatePrinter.h>
 
 #include <gtest/gtest.h>

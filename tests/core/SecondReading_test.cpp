@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/SecondReading.h"
+#include "FolvanCore/internal/analysis/SecondReading.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/SheetOutline.h"
+#include "FolvanCore/internal/analysis/SheetOutline.h"
 
 #include <FolvanCore/DocumentType.h>
 

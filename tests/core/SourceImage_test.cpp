@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/SourceImage.h"
+#include "FolvanCore/internal/pdf/SourceImage.h"
 
 #include <FolvanCore/Dossier.h>
 

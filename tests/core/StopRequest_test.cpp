@@ -1,7 +1,7 @@
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
-#include <FolvanCore/internal/OcrEngine.h>
-#include <FolvanCore/internal/StopRequest.h>
+#include <FolvanCore/internal/analysis/OcrEngine.h>
+#include <FolvanCore/internal/analysis/StopRequest.h>
 
 #include "support/SampleScan.h"
 #include "support/ScanGenerator.h"

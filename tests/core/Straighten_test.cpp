@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/Straighten.h"
+#include "FolvanCore/internal/analysis/Straighten.h"
 #include "support/ScanGenerator.h"
 
 #include <QPainter>

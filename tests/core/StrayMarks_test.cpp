@@ -1,5 +1,5 @@
-#include "FolvanCore/internal/Straighten.h"
-#include "FolvanCore/internal/StrayMarks.h"
+#include "FolvanCore/internal/analysis/Straighten.h"
+#include "FolvanCore/internal/analysis/StrayMarks.h"
 
 #include "support/RealScanCorpus.h"
 #include "support/ScanGenerator.h"

@@ -1,5 +1,5 @@
 // The words laid over written pages as invisible text.
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/Stopped.h>
 #include <FolvanCore/TextLayer.h>

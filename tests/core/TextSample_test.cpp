@@ -1,4 +1,4 @@
-#include "FolvanCore/internal/TextSample.h"
+#include "FolvanCore/internal/analysis/TextSample.h"
 
 #include "support/ScanGenerator.h"
 

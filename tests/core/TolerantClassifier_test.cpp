@@ -1,6 +1,6 @@
 #include "FolvanCore/DocumentType.h"
-#include "FolvanCore/internal/Classifier.h"
-#include "FolvanCore/internal/ClassifierRules.h"
+#include "FolvanCore/internal/analysis/Classifier.h"
+#include "FolvanCore/internal/analysis/ClassifierRules.h"
 
 #include "support/UntypedTexts.h"
 

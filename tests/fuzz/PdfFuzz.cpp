@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes are opened as a scan, each page drawn small in colour and in grey, and
 // the pages written into a new PDF. Refusals are the expected outcome of most inputs; a crash, a
 // sanitizer report, a hang or an exception of another kind is a fault.
-#include "FolvanCore/internal/PageRenderer.h"
+#include "FolvanCore/internal/output/PageExport.h"
+#include "FolvanCore/internal/pdf/PageRenderer.h"
 #include <FolvanCore/Dossier.h>
 #include <FolvanCore/DossierError.h>
 #include <FolvanCore/FileWriteError.h>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             internal::PageRenderer::gray(*page, 0, 0, longEdge);
             items.push_back({*page, 90 * index, 0});
         }
-        internal::PageRenderer::exportTo(items, output);
+        internal::exportPages(items, output);
         Dossier written(output);
         if (written.count() != int(items.size()))
             __builtin_trap(); // a written file must hold every page it was given

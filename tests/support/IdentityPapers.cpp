@@ -2,7 +2,7 @@
 
 #include "support/ScanGenerator.h"
 
-#include "FolvanCore/internal/Mrz.h"
+#include "FolvanCore/internal/analysis/Mrz.h"
 
 #include <QFont>
 #include <QPainter>

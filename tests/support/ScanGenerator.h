@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolvanCore/internal/GrayImage.h"
+#include "FolvanCore/internal/analysis/GrayImage.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "support/TestPdf.h"
 
-#include "FolvanCore/internal/MuPdf.h"
+#include "FolvanCore/internal/pdf/MuPdf.h"
 
 #include <QBuffer>
 #include <QFile>
