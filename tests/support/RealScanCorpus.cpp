@@ -1,6 +1,7 @@
 #include "support/RealScanCorpus.h"
 
 #include "support/ScanGenerator.h"
+#include "support/Sheet.h"
 #include "support/TestPdf.h"
 #include "support/UntypedTexts.h"
 
@@ -16,8 +17,6 @@
 namespace folvan::testing {
 
 namespace {
-
-constexpr double mmPerInch = 25.4;
 
 const SampleDocument& sample(const QString& type) {
     for (const auto& document : sampleDocuments())
