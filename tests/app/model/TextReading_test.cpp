@@ -62,13 +62,19 @@ QString wordOf(const SearchableText& text, int index) {
     return text.read.contains(index) ? text.read.value(index).words.at(0).text : QString();
 }
 
+// The reading under test, fed by a recording reader.
+class TextReadingTest : public ::testing::Test {
+  protected:
+    TextReadingTest() { test::application(); }
+
+    RecordingReader recorder;
+    TextReading reading;
+};
+
 } // namespace
 
-TEST(TextReading, SelectedPageFirstThenPageOrderSkippingExcluded) {
-    test::application();
-    RecordingReader recorder;
+TEST_F(TextReadingTest, SelectedPageFirstThenPageOrderSkippingExcluded) {
     recorder.gated = true;
-    TextReading reading;
     std::vector<PageState> states = pages(5);
     states[3].excluded = true;
     reading.start(recorder.reader(), states); // page 0 starts at once
@@ -84,11 +90,8 @@ TEST(TextReading, SelectedPageFirstThenPageOrderSkippingExcluded) {
     EXPECT_FALSE(text.read.contains(3));
 }
 
-TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
-    test::application();
-    RecordingReader recorder;
+TEST_F(TextReadingTest, EditedPagesAreReadAgainAndStaleReadingsDropped) {
     recorder.gated = true;
-    TextReading reading;
     std::vector<PageState> states = pages(2);
     reading.start(recorder.reader(), states);
     // Page 0 is turned while it is being read: that reading is dropped and it is read turned.
@@ -122,11 +125,8 @@ TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
     EXPECT_TRUE(reading.text().read.isEmpty());
 }
 
-TEST(TextReading, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
-    test::application();
-    RecordingReader recorder;
+TEST_F(TextReadingTest, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
     recorder.failing = {1};
-    TextReading reading;
     reading.setPaused(true);
     std::vector<PageState> states = pages(3);
     reading.start(recorder.reader(), states);
