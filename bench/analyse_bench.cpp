@@ -31,6 +31,7 @@
 
 #include "support/PhonePhotos.h"
 #include "support/ScanGenerator.h"
+#include "support/Sheet.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,11 +102,7 @@ SampleFile corpusFile(const QString& dir, const QString& name,
 QImage typeset(QSizeF paperMm, const QString& heading, double headingPoints, const QStringList& body,
                double dpi) {
     const double mm = dpi / 25.4;
-    QImage image(int(std::lround(paperMm.width() * mm)), int(std::lround(paperMm.height() * mm)),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    QImage image = folvan::testing::sheetAt(paperMm, Qt::white, dpi);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);

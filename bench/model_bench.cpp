@@ -40,6 +40,37 @@ using namespace folvan;
 
 namespace {
 
+// The longest gap between two ticks of a 1 ms timer on the main thread, from its construction on,
+// and the wall time since then, in milliseconds.
+class GapWatch {
+  public:
+    GapWatch() {
+        m_wall.start();
+        m_tick.start();
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, m_tick.nsecsElapsed() / 1e6);
+            m_tick.restart();
+        });
+        m_timer.start();
+    }
+
+    // Ends the gap still open, which counts too, and gives its length.
+    double closeGap() {
+        const double openMs = m_tick.nsecsElapsed() / 1e6;
+        m_longestMs = std::max(m_longestMs, openMs);
+        return openMs;
+    }
+    double longestMs() const { return m_longestMs; }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+
+  private:
+    QElapsedTimer m_wall;
+    QElapsedTimer m_tick;
+    QTimer m_timer;
+    double m_longestMs = 0;
+};
+
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between
 // two turns of the event loop, in milliseconds.
 struct Watch {
@@ -50,25 +81,15 @@ struct Watch {
 };
 
 Watch runUntilIdle(AppModel& model) {
-    QElapsedTimer wall;
-    wall.start();
-    QElapsedTimer tick;
-    tick.start();
-    Watch watch;
+    GapWatch gaps;
     const double cpuBefore = internal::threadCpuMs();
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        watch.longestGapMs = std::max(watch.longestGapMs, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
-    timer.start();
     while (model.busy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Watch watch;
     // The step that applied the outcome counts too.
-    watch.applyMs = tick.nsecsElapsed() / 1e6;
-    watch.longestGapMs = std::max(watch.longestGapMs, watch.applyMs);
-    watch.seconds = wall.nsecsElapsed() / 1e9;
+    watch.applyMs = gaps.closeGap();
+    watch.longestGapMs = gaps.longestMs();
+    watch.seconds = gaps.wallMs() / 1e3;
     watch.mainCpuMs = internal::threadCpuMs() - cpuBefore;
     return watch;
 }
@@ -82,25 +103,13 @@ struct Gap {
 
 // Runs start(done) and the event loop until done() has been called.
 Gap watchUntilDone(const std::function<void(const std::function<void()>& done)>& start) {
-    QElapsedTimer wall;
-    wall.start();
-    QElapsedTimer tick;
-    tick.start();
-    Gap gap;
-    QTimer timer;
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
-        tick.restart();
-    });
-    timer.start();
+    GapWatch gaps;
     bool done = false;
     start([&done] { done = true; });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    gap.longestMs = std::max(gap.longestMs, tick.nsecsElapsed() / 1e6);
-    gap.readyMs = wall.nsecsElapsed() / 1e6;
-    return gap;
+    gaps.closeGap();
+    return {gaps.longestMs(), gaps.wallMs()};
 }
 
 // Runs action, then asks the provider for the image at source (an "image://preview/..." address read

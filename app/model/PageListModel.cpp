@@ -1,6 +1,7 @@
 #include "model/PageListModel.h"
 
 #include "model/ReviewSummary.h"
+#include "model/RowValues.h"
 
 #include <FolvanCore/Naming.h>
 
@@ -163,12 +164,7 @@ QHash<int, QByteArray> PageListModel::roleNames() const {
 }
 
 QVariantMap PageListModel::get(int row) const {
-    QVariantMap result;
-    if (row < 0 || row >= rowCount())
-        return result;
-    for (auto it = names().begin(); it != names().end(); ++it)
-        result.insert(QString::fromUtf8(it.value()), value(static_cast<size_t>(row), it.key()));
-    return result;
+    return rowValues(*this, row);
 }
 
 int PageListModel::rowOf(int pageIndex) const {

@@ -1,11 +1,11 @@
 #include "FolvanCore/internal/analysis/Straighten.h"
 #include "FolvanCore/internal/analysis/StrayMarks.h"
 
+#include "support/PenStroke.h"
 #include "support/RealScanCorpus.h"
 #include "support/ScanGenerator.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -50,17 +50,13 @@ TEST(StrayMarks, ContentIsNeverErased) {
     QImage initialled = blankVerso(150, 5, false);
     {
         const double mm = 150 / 25.4;
-        QPainterPath initials(QPointF(170 * mm, 283 * mm));
-        initials.cubicTo(QPointF(171 * mm, 274 * mm), QPointF(175 * mm, 274 * mm),
-                         QPointF(174 * mm, 282 * mm));
-        initials.cubicTo(QPointF(173 * mm, 285 * mm), QPointF(177 * mm, 284 * mm),
-                         QPointF(178 * mm, 278 * mm));
-        initials.cubicTo(QPointF(179 * mm, 274 * mm), QPointF(183 * mm, 275 * mm),
-                         QPointF(181 * mm, 282 * mm));
         QPainter painter(&initialled);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(30, 40, 90), 0.4 * mm));
-        painter.drawPath(initials);
+        drawPenStroke(painter, QPen(QColor(30, 40, 90), 0.4 * mm), QPointF(170, 283),
+                      {QPointF(171, 274), QPointF(175, 274), QPointF(174, 282), QPointF(173, 285),
+                       QPointF(177, 284), QPointF(178, 278), QPointF(179, 274), QPointF(183, 275),
+                       QPointF(181, 282)},
+                      mm);
     }
     EXPECT_FALSE(internal::blankOnceStrayMarksErased(asRendered(initialled))) << "initials";
 

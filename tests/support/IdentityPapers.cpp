@@ -1,6 +1,7 @@
 #include "support/IdentityPapers.h"
 
 #include "support/ScanGenerator.h"
+#include "support/Sheet.h"
 
 #include "FolvanCore/internal/analysis/Mrz.h"
 
@@ -13,7 +14,6 @@ namespace folvan::testing {
 
 namespace {
 
-constexpr double mmPerInch = 25.4;
 constexpr double zonePitchMm = 25.4 / 10; // OCR-B at 10 characters to the inch
 constexpr double zoneLeadingMm = 4.2;     // from one line of the zone to the next
 constexpr double zoneHeightMm = 3.6;      // the face's size: its capitals stand about 2.4 mm tall
@@ -152,11 +152,7 @@ QImage identityPaper(ZoneLayout layout, bool checkDigitsHold, double dpi) {
     ensureGuiApplication();
     const double mm = dpi / mmPerInch;
     const QSizeF size = sizeMm(layout) * mm;
-    QImage paper(size.toSize(), QImage::Format_RGB32);
-    paper.fill(QColor(241, 236, 244));
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    paper.setDotsPerMeterX(dotsPerMeter);
-    paper.setDotsPerMeterY(dotsPerMeter);
+    QImage paper = sheetAt(sizeMm(layout), QColor(241, 236, 244), dpi);
 
     QPainter painter(&paper);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,7 @@
 #include "support/PhonePhotos.h"
 
 #include "support/ScanGenerator.h"
+#include "support/Sheet.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -17,8 +18,6 @@
 namespace folvan::testing {
 
 namespace {
-
-constexpr double mmPerInch = 25.4;
 
 // Wood: a warm brown under fine streaks along the grain, knots of darker rings, and noise.
 QImage table(QSize size, std::mt19937& random) {
@@ -92,11 +91,7 @@ Photo photographedOnTable(const QImage& page, const TablePhoto& conditions, quin
 QImage foldedCertificate(double dpi) {
     ensureGuiApplication();
     const double mm = dpi / mmPerInch;
-    QImage sheet(QSizeF(210 * mm, 148 * mm).toSize(), QImage::Format_RGB32);
-    sheet.fill(QColor(236, 239, 230));
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    sheet.setDotsPerMeterX(dotsPerMeter);
-    sheet.setDotsPerMeterY(dotsPerMeter);
+    QImage sheet = sheetAt(QSizeF(210, 148), QColor(236, 239, 230), dpi);
 
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);

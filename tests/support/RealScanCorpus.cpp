@@ -1,6 +1,8 @@
 #include "support/RealScanCorpus.h"
 
+#include "support/PenStroke.h"
 #include "support/ScanGenerator.h"
+#include "support/Sheet.h"
 #include "support/TestPdf.h"
 #include "support/UntypedTexts.h"
 
@@ -8,7 +10,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTransform>
 #include <array>
 #include <cmath>
@@ -16,8 +17,6 @@
 namespace folvan::testing {
 
 namespace {
-
-constexpr double mmPerInch = 25.4;
 
 const SampleDocument& sample(const QString& type) {
     for (const auto& document : sampleDocuments())
@@ -177,19 +176,15 @@ void addGroup(std::vector<RealScanPage>& corpus, const QString& group) {
                 p.setPen(Qt::black);
                 p.drawText(QPointF(20 * mm, 60 * mm), QStringLiteral("Bon pour accord, le 12 mars 2024."));
             }));
-        pages.emplace_back(QStringLiteral("a signature alone"),
-                           sparsePage(dpi, 401, [&](QPainter& p, double mm) {
-                               QPainterPath path(QPointF(120 * mm, 235 * mm));
-                               path.cubicTo(QPointF(128 * mm, 215 * mm), QPointF(134 * mm, 250 * mm),
-                                            QPointF(142 * mm, 228 * mm));
-                               path.cubicTo(QPointF(148 * mm, 214 * mm), QPointF(150 * mm, 246 * mm),
-                                            QPointF(160 * mm, 232 * mm));
-                               path.cubicTo(QPointF(166 * mm, 224 * mm), QPointF(150 * mm, 238 * mm),
-                                            QPointF(172 * mm, 236 * mm));
-                               p.setPen(QPen(QColor(20, 30, 110), 0.45 * mm, Qt::SolidLine, Qt::RoundCap));
-                               p.setBrush(Qt::NoBrush);
-                               p.drawPath(path);
-                           }));
+        pages.emplace_back(
+            QStringLiteral("a signature alone"), sparsePage(dpi, 401, [&](QPainter& p, double mm) {
+                drawPenStroke(p, QPen(QColor(20, 30, 110), 0.45 * mm, Qt::SolidLine, Qt::RoundCap),
+                              QPointF(120, 235),
+                              {QPointF(128, 215), QPointF(134, 250), QPointF(142, 228), QPointF(148, 214),
+                               QPointF(150, 246), QPointF(160, 232), QPointF(166, 224), QPointF(150, 238),
+                               QPointF(172, 236)},
+                              mm);
+            }));
         pages.emplace_back(QStringLiteral("a stamp alone"), sparsePage(dpi, 402, [&](QPainter& p, double mm) {
                                const QColor ink(70, 90, 170);
                                p.setPen(QPen(ink, 0.7 * mm));

@@ -7,6 +7,40 @@
 
 namespace folvan::testing {
 
+namespace {
+
+// A document's page as the scanner gives it, turned clockwise by turn and tilted by tilt, with the
+// verdict it must get; its description starts with prefix.
+CorpusPage scannedDocument(const QString& prefix, const SampleDocument& document, const QImage& upright,
+                           double dpi, int turn, double tilt, quint32 seed) {
+    CorpusPage page;
+    page.description = QStringLiteral("%1%2 %3 dpi turned %4 tilted %5")
+                           .arg(prefix, document.type)
+                           .arg(dpi)
+                           .arg(turn)
+                           .arg(tilt);
+    page.image = scanned(upright, turn, tilt, seed);
+    page.type = document.type;
+    page.rotation = (360 - turn) % 360;
+    page.skew = tilt;
+    return page;
+}
+
+// The back of the sheet that carries front, its print showing through, scanned turned by turn.
+CorpusPage showThroughBack(const QString& prefix, const SampleDocument& front, double dpi, int turn,
+                           quint32 inkSeed, quint32 scanSeed) {
+    CorpusPage verso;
+    verso.description = QStringLiteral("%1show-through verso of %2 %3 dpi turned %4")
+                            .arg(prefix, front.type)
+                            .arg(dpi)
+                            .arg(turn);
+    verso.image = scanned(showThroughVerso(typesetPage(front.text, dpi), 0.2, inkSeed), turn, 0, scanSeed);
+    verso.showThrough = true;
+    return verso;
+}
+
+} // namespace
+
 std::vector<CorpusPage> analysisCorpus(double dpi) {
     // Tilts stay clear of the 0.4 degree below which a tilt is reported as none.
     constexpr std::array<double, 7> tilts = {0.0, 1.5, -2.2, 3.0, -0.8, 2.4, -3.0};
@@ -18,17 +52,8 @@ std::vector<CorpusPage> analysisCorpus(double dpi) {
     for (int i = 0; i < int(documents.size()); ++i) {
         const int turn = 90 * ((i + offset) % 4);
         const double tilt = tilts[(i + 2 * offset) % tilts.size()];
-        CorpusPage page;
-        page.description = QStringLiteral("%1 %2 dpi turned %3 tilted %4")
-                               .arg(documents[i].type)
-                               .arg(dpi)
-                               .arg(turn)
-                               .arg(tilt);
-        page.image = scanned(typesetPage(documents[i].text, dpi), turn, tilt, seedBase + quint32(i));
-        page.type = documents[i].type;
-        page.rotation = (360 - turn) % 360;
-        page.skew = tilt;
-        corpus.push_back(std::move(page));
+        corpus.push_back(scannedDocument(QString(), documents[i], typesetPage(documents[i].text, dpi), dpi,
+                                         turn, tilt, seedBase + quint32(i)));
     }
 
     CorpusPage holes;
@@ -45,16 +70,8 @@ std::vector<CorpusPage> analysisCorpus(double dpi) {
     // The backs of two sheets of the dossier, one fed the other way round.
     for (int turn : {0, 180}) {
         const int front = (turn / 180 + 4 * offset + 2) % int(documents.size());
-        CorpusPage verso;
-        verso.description = QStringLiteral("show-through verso of %1 %2 dpi turned %3")
-                                .arg(documents[front].type)
-                                .arg(dpi)
-                                .arg(turn);
-        const QImage recto = typesetPage(documents[front].text, dpi);
-        verso.image =
-            scanned(showThroughVerso(recto, 0.2, seedBase + 60 + quint32(turn)), turn, 0, seedBase + 61);
-        verso.showThrough = true;
-        corpus.push_back(verso);
+        corpus.push_back(showThroughBack(QString(), documents[front], dpi, turn,
+                                         seedBase + 60 + quint32(turn), seedBase + 61));
     }
     return corpus;
 }
@@ -72,29 +89,14 @@ std::vector<CorpusPage> denseCorpus(double dpi) {
         for (int k = 0; k < 3; ++k) {
             const int turn = std::array{0, sideways, 180}[std::size_t(k)];
             const double tilt = tilts[std::size_t(i + k + offset) % tilts.size()];
-            CorpusPage page;
-            page.description = QStringLiteral("dense %1 %2 dpi turned %3 tilted %4")
-                                   .arg(documents[i].type)
-                                   .arg(dpi)
-                                   .arg(turn)
-                                   .arg(tilt);
-            page.image = scanned(upright, turn, tilt, seedBase + quint32(3 * i + k));
-            page.type = documents[i].type;
-            page.rotation = (360 - turn) % 360;
-            page.skew = tilt;
-            corpus.push_back(std::move(page));
+            corpus.push_back(scannedDocument(QStringLiteral("dense "), documents[i], upright, dpi, turn, tilt,
+                                             seedBase + quint32(3 * i + k)));
         }
     }
 
     const int turn = 180 * offset;
-    const SampleDocument& front = documents[2];
-    CorpusPage verso;
-    verso.description =
-        QStringLiteral("dense show-through verso of %1 %2 dpi turned %3").arg(front.type).arg(dpi).arg(turn);
-    verso.image =
-        scanned(showThroughVerso(typesetPage(front.text, dpi), 0.2, seedBase + 60), turn, 0, seedBase + 61);
-    verso.showThrough = true;
-    corpus.push_back(verso);
+    corpus.push_back(
+        showThroughBack(QStringLiteral("dense "), documents[2], dpi, turn, seedBase + 60, seedBase + 61));
     return corpus;
 }
 

@@ -1,5 +1,7 @@
 #include "support/ScanGenerator.h"
 
+#include "support/Sheet.h"
+
 #include "FolvanCore/DocumentType.h"
 
 #include <QFont>
@@ -19,7 +21,6 @@ namespace {
 
 constexpr double a4WidthMm = 210.0;
 constexpr double a4HeightMm = 297.0;
-constexpr double mmPerInch = 25.4;
 
 // SplitMix64: a small generator whose sequence is the same on every platform and compiler.
 class Random {
@@ -40,14 +41,7 @@ class Random {
 };
 
 QImage whitePage(double dpi) {
-    const int width = int(std::lround(a4WidthMm / mmPerInch * dpi));
-    const int height = int(std::lround(a4HeightMm / mmPerInch * dpi));
-    QImage page(width, height, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
-    page.setDotsPerMeterX(dotsPerMeter);
-    page.setDotsPerMeterY(dotsPerMeter);
-    return page;
+    return sheetAt(QSizeF(a4WidthMm, a4HeightMm), Qt::white, dpi);
 }
 
 // Paper as a scanner sees it: a warm tint, a fine grain, rare light grey specks and a few dust dots.

@@ -19,13 +19,14 @@ namespace {
 struct RecordingReader {
     QMutex mutex;
     std::vector<int> calls;
-    QSemaphore* gate = nullptr; // when set, each reading waits for one release
+    QSemaphore gate;
+    bool gated = false; // while set, each reading waits for one release of gate
     QSet<int> failing;
 
     TextReading::Reader reader() {
         return [this](int index, int rotation, double skew, std::stop_token) {
-            if (gate)
-                gate->acquire();
+            if (gated)
+                gate.acquire();
             {
                 QMutexLocker lock(&mutex);
                 calls.push_back(index);
@@ -61,19 +62,24 @@ QString wordOf(const SearchableText& text, int index) {
     return text.read.contains(index) ? text.read.value(index).words.at(0).text : QString();
 }
 
+// The reading under test, fed by a recording reader.
+class TextReadingTest : public ::testing::Test {
+  protected:
+    TextReadingTest() { test::application(); }
+
+    RecordingReader recorder;
+    TextReading reading;
+};
+
 } // namespace
 
-TEST(TextReading, SelectedPageFirstThenPageOrderSkippingExcluded) {
-    test::application();
-    RecordingReader recorder;
-    QSemaphore gate;
-    recorder.gate = &gate;
-    TextReading reading;
+TEST_F(TextReadingTest, SelectedPageFirstThenPageOrderSkippingExcluded) {
+    recorder.gated = true;
     std::vector<PageState> states = pages(5);
     states[3].excluded = true;
     reading.start(recorder.reader(), states); // page 0 starts at once
     reading.select(2);
-    gate.release(5);
+    recorder.gate.release(5);
     settle(reading);
 
     EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 2, 1, 4}));
@@ -84,18 +90,14 @@ TEST(TextReading, SelectedPageFirstThenPageOrderSkippingExcluded) {
     EXPECT_FALSE(text.read.contains(3));
 }
 
-TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
-    test::application();
-    RecordingReader recorder;
-    QSemaphore gate;
-    recorder.gate = &gate;
-    TextReading reading;
+TEST_F(TextReadingTest, EditedPagesAreReadAgainAndStaleReadingsDropped) {
+    recorder.gated = true;
     std::vector<PageState> states = pages(2);
     reading.start(recorder.reader(), states);
     // Page 0 is turned while it is being read: that reading is dropped and it is read turned.
     states[0].rotation = 90;
     reading.update(states);
-    gate.release(10);
+    recorder.gate.release(10);
     settle(reading);
     EXPECT_EQ(wordOf(reading.text(), 0), "p0r90s0");
     EXPECT_EQ(recorder.seen(), (std::vector<int>{0, 0, 1}));
@@ -115,7 +117,7 @@ TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
     EXPECT_EQ(reading.readCount(), 2);
 
     // Another scan forgets everything.
-    recorder.gate = nullptr;
+    recorder.gated = false;
     reading.start(recorder.reader(), pages(1));
     settle(reading);
     EXPECT_EQ(reading.text().read.size(), 1);
@@ -123,11 +125,8 @@ TEST(TextReading, EditedPagesAreReadAgainAndStaleReadingsDropped) {
     EXPECT_TRUE(reading.text().read.isEmpty());
 }
 
-TEST(TextReading, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
-    test::application();
-    RecordingReader recorder;
+TEST_F(TextReadingTest, PausedReadsNothingAndAFailedPageWaitsForAnEdit) {
     recorder.failing = {1};
-    TextReading reading;
     reading.setPaused(true);
     std::vector<PageState> states = pages(3);
     reading.start(recorder.reader(), states);
