@@ -4,11 +4,12 @@
 // while the PDFs are generated, the time of one turn on the main thread and until its thumbnail,
 // drawn on a worker, is in the model, and the wall time of each job; then, for a change of page, the enlarged
 // preview, a turn and a retype, the longest main-thread gap from the action until its preview image is ready
-// (the images asked of the preview provider as the review screen asks them):
+// (the images asked of the preview provider as the review screen asks them) and how much of that gap
+// the main thread waited for a processor that other threads or programs held (a busy machine's part):
 //   pages: 10  open: 14.2 s  longest main-thread gap: 3.1 ms  main-thread CPU: 150 ms  applying: 2.0 ms
 //   progress reports: 10
 //   rotate: 0.4 ms (thumbnail after 30 ms)  generate: 2.1 s (3 PDF)  longest main-thread gap: 1.2 ms
-//   change of page: longest main-thread gap 2.0 ms, image ready after 95 ms
+//   change of page: longest main-thread gap 2.0 ms (0.1 ms of it waiting for a processor), done after 95 ms
 // and last the same for showing the PDFs in the file manager (reveal) and for an update's whole check,
 // download and installation of a release of 40 MB served on 127.0.0.1.
 #include "FolvanCore/internal/analysis/AnalysisTimings.h"
@@ -27,6 +28,7 @@
 #include "support/TestPdf.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,28 +42,45 @@ using namespace folvan;
 
 namespace {
 
+// The time this thread has spent runnable but waiting for a processor, in milliseconds; negative
+// when the system does not tell (Linux's scheduler statistics).
+double runQueueWaitMs() {
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stats.readAll().split(' ');
+    bool ok = false;
+    const double waited = fields.size() > 1 ? fields[1].toDouble(&ok) : 0;
+    return ok ? waited / 1e6 : -1;
+}
+
 // The longest gap between two ticks of a 1 ms timer on the main thread, from its construction on,
+// how much of it the thread spent waiting for a processor (negative when the system does not tell),
 // and the wall time since then, in milliseconds.
 class GapWatch {
   public:
-    GapWatch() {
+    GapWatch() : m_waitedBefore(runQueueWaitMs()) {
         m_wall.start();
         m_tick.start();
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_tick.nsecsElapsed() / 1e6);
-            m_tick.restart();
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { closeGap(); });
         m_timer.start();
     }
 
     // Ends the gap still open, which counts too, and gives its length.
     double closeGap() {
         const double openMs = m_tick.nsecsElapsed() / 1e6;
-        m_longestMs = std::max(m_longestMs, openMs);
+        const double waited = runQueueWaitMs();
+        if (openMs > m_longestMs) {
+            m_longestMs = openMs;
+            m_waitingMs = waited >= 0 && m_waitedBefore >= 0 ? waited - m_waitedBefore : -1;
+        }
+        m_waitedBefore = waited;
+        m_tick.restart();
         return openMs;
     }
     double longestMs() const { return m_longestMs; }
+    double waitingMs() const { return m_waitingMs; }
     double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
 
   private:
@@ -69,6 +88,8 @@ class GapWatch {
     QElapsedTimer m_tick;
     QTimer m_timer;
     double m_longestMs = 0;
+    double m_waitingMs = -1;
+    double m_waitedBefore;
 };
 
 // Runs the event loop until the model is idle; gives the wall time and the longest gap between
@@ -94,10 +115,12 @@ Watch runUntilIdle(AppModel& model) {
     return watch;
 }
 
-// The longest gap between two turns of the event loop while something runs, and the time until it
-// was done, in milliseconds.
+// The longest gap between two turns of the event loop while something runs, how much of it the
+// thread spent waiting for a processor held by other threads or programs (what a busy machine adds;
+// negative when the system does not tell), and the time until it was done, in milliseconds.
 struct Gap {
     double longestMs = 0;
+    double waitingMs = -1;
     double readyMs = 0;
 };
 
@@ -109,7 +132,7 @@ Gap watchUntilDone(const std::function<void(const std::function<void()>& done)>&
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gaps.closeGap();
-    return {gaps.longestMs(), gaps.wallMs()};
+    return {gaps.longestMs(), gaps.waitingMs(), gaps.wallMs()};
 }
 
 // Runs action, then asks the provider for the image at source (an "image://preview/..." address read
@@ -126,8 +149,10 @@ Gap watchImage(PreviewProvider& provider, const std::function<void()>& action,
 }
 
 void printGap(const char* what, const Gap& gap) {
-    std::printf("%s: longest main-thread gap %.1f ms, done after %.0f ms\n", what, gap.longestMs,
-                gap.readyMs);
+    std::printf("%s: longest main-thread gap %.1f ms", what, gap.longestMs);
+    if (gap.waitingMs >= 0)
+        std::printf(" (%.1f ms of it waiting for a processor)", gap.waitingMs);
+    std::printf(", done after %.0f ms\n", gap.readyMs);
 }
 
 // An update found, downloaded, verified, unpacked and put in place of a bundle of 0.1.0: a release

@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "platform/Background.h"
+#include "update/DownloadThread.h"
 #include "update/Unzip.h"
 
 #include <QCoreApplication>
@@ -10,15 +11,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -109,55 +106,14 @@ class WorkFolder {
     bool m_made;
 };
 
-// The body of a finished reply when it holds at most limit bytes (a small body may arrive whole
-// before its progress is told).
-std::optional<QByteArray> bodyWithin(QNetworkReply& reply, qint64 limit) {
-    QByteArray body = reply.read(limit + 1);
-    if (body.size() > limit)
-        return std::nullopt;
-    return body;
-}
-
-// Reads a reply's body in pieces of at most pieceSize bytes, one a turn of the event loop, as it
-// arrives and after it has ended, then hands them to `done`: copying a large body out of the reply
-// never holds the thread long, and joining the pieces is left to a worker.
-constexpr qint64 pieceSize = 256 * 1024;
-
-struct BodyPieces {
-    std::vector<QByteArray> pieces;
-    std::function<void(std::vector<QByteArray>)> done;
-    bool scheduled = false;
-    bool ended = false;
-};
-
-void readPiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body);
-
-void schedulePiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body) {
-    if (body->scheduled)
-        return;
-    body->scheduled = true;
-    QMetaObject::invokeMethod(
-        reply, [reply, body] { readPiece(reply, body); }, Qt::QueuedConnection);
-}
-
-void readPiece(QNetworkReply* reply, const std::shared_ptr<BodyPieces>& body) {
-    body->scheduled = false;
-    if (reply->bytesAvailable() > 0)
-        body->pieces.push_back(reply->read(pieceSize));
-    if (reply->bytesAvailable() > 0)
-        schedulePiece(reply, body);
-    else if (body->ended && body->done)
-        std::exchange(body->done, nullptr)(std::move(body->pieces));
-}
-
-void collectBody(QNetworkReply* reply, std::function<void(std::vector<QByteArray>)> done) {
-    auto body = std::make_shared<BodyPieces>();
-    body->done = std::move(done);
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { schedulePiece(reply, body); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body] {
-        body->ended = true;
-        schedulePiece(reply, body);
-    });
+// A request of the updater's: from the network, never a cache, following redirects within the same
+// origin only, given up when nothing arrives for a minute.
+QNetworkRequest updateRequest(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeout);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
 }
 
 // How an installation ended: installed, or the French reason when it was stopped: by the computer
@@ -204,12 +160,10 @@ Updater::Setup Updater::Setup::running(const QString& version) {
 
 Updater::Updater(Setup setup, QObject* parent)
     : UpdateNotice(parent), m_setup(std::move(setup)), m_deadline(new QTimer(this)),
-      m_network(new QNetworkAccessManager(this)) {
+      m_downloads(new DownloadThread(this)) {
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] {
-        if (m_reply)
-            m_reply->abort(); // its end ends the check
-    });
+    // The download's end, or the next step's seeing that the time is up, ends the check.
+    connect(m_deadline, &QTimer::timeout, m_downloads, &DownloadThread::abort);
 }
 
 Updater::~Updater() = default;
@@ -253,32 +207,12 @@ void Updater::check() {
         return;
     m_running = true;
     m_deadline->start(m_setup.deadline);
-    QNetworkReply* reply = get(m_setup.feed, feedLimit);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, running] { readManifest(reply, running); });
+    m_downloads->get(updateRequest(m_setup.feed), feedLimit,
+                     [this, running](std::optional<QByteArray> body) { readManifest(body, running); });
 }
 
-QNetworkReply* Updater::get(const QUrl& url, qint64 limit) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeout);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = m_network->get(request);
-    // Announced or received, a body over the limit ends the download.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit)
-            reply->abort();
-    });
-    m_reply = reply;
-    return reply;
-}
-
-void Updater::readManifest(QNetworkReply* reply, const QString& running) {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError ||
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return end();
-    const std::optional<QByteArray> body = bodyWithin(*reply, feedLimit);
-    if (!body)
+void Updater::readManifest(const std::optional<QByteArray>& body, const QString& running) {
+    if (!body || !m_deadline->isActive())
         return end();
     const std::optional<Release> release = decodeRelease(*body);
     if (!release)
@@ -301,32 +235,20 @@ void Updater::readManifest(QNetworkReply* reply, const QString& running) {
                   *location);
         return end();
     }
-    QNetworkReply* download = get(*location, archiveLimit);
-    collectBody(download,
-                [this, download, release = *release, location = *location](std::vector<QByteArray> pieces) {
-                    readArchive(download, std::move(pieces), release, location);
-                });
+    m_downloads->get(updateRequest(*location), archiveLimit,
+                     [this, release = *release, location = *location](std::optional<QByteArray> archive) {
+                         readArchive(std::move(archive), release, location);
+                     });
 }
 
-void Updater::readArchive(QNetworkReply* reply, std::vector<QByteArray> pieces, const Release& release,
-                          const QUrl& location) {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError ||
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return end();
-    qint64 size = 0;
-    for (const QByteArray& piece : pieces)
-        size += piece.size();
-    if (size > archiveLimit)
+void Updater::readArchive(std::optional<QByteArray> archive, const Release& release, const QUrl& location) {
+    if (!archive || !m_deadline->isActive())
         return end();
     m_deadline->stop(); // the installation runs to its end: a bundle is never left half swapped
+    // Handed over, not copied: the worker frees it too.
     runInBackground(
         this,
-        [pieces = std::move(pieces), size, release, setup = m_setup] {
-            QByteArray archive;
-            archive.reserve(size);
-            for (const QByteArray& piece : pieces)
-                archive += piece;
+        [archive = std::move(*archive), release, setup = m_setup] {
             return install(archive, release, setup);
         },
         [this, release, location](const Installation& installation) {

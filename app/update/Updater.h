@@ -4,25 +4,25 @@
 #include "update/ReleaseSignature.h"
 #include "update/UpdateNotice.h"
 
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <chrono>
-#include <vector>
+#include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
 class QTimer;
 
 namespace folvan {
+
+class DownloadThread;
 
 // Keeps the application up to date from the update feed: checks at start and every four hours; a
 // newer release is downloaded, verified and put in place of the application's bundle for the next
 // launch, or announced with a download link when the bundle cannot be replaced; an installation of
 // the system's (a package) is only told that a new version exists. Lives on the main
-// thread; a check never blocks it: the archive is verified, unpacked and installed on a worker. A
+// thread; a check never blocks it: the feed and the archive are downloaded on a thread of their own,
+// and the archive is verified, unpacked and installed on a worker. A
 // check gives up after `deadline` whatever the network does, and reads at most 1 MB of feed. Failures
 // leave everything as it was and are silent, except an installation that the computer itself stopped
 // (no space, a write that failed): that one is announced, with the download link, and an archive that
@@ -78,12 +78,10 @@ class Updater : public UpdateNotice {
     void finished();
 
   private:
-    // Starts a download of at most `limit` bytes, abandoned at the check's deadline.
-    QNetworkReply* get(const QUrl& url, qint64 limit);
-    void readManifest(QNetworkReply* reply, const QString& running);
-    // Ends a download whose pieces were kept as they came; installs the archive they make on a worker.
-    void readArchive(QNetworkReply* reply, std::vector<QByteArray> pieces, const Release& release,
-                     const QUrl& location);
+    // The feed's body, or nothing when it could not be read in time.
+    void readManifest(const std::optional<QByteArray>& body, const QString& running);
+    // Installs the downloaded archive on a worker.
+    void readArchive(std::optional<QByteArray> archive, const Release& release, const QUrl& location);
     // Whether the bundle is one that replaces itself (a folder ending in ".app").
     bool selfUpdating() const;
     // Whether the user can replace the bundle's folder.
@@ -93,10 +91,9 @@ class Updater : public UpdateNotice {
     Setup m_setup;
     QString m_installed;
     QTimer* m_timer = nullptr;
-    QTimer* m_deadline;
-    QPointer<QNetworkReply> m_reply; // the download under way
+    QTimer* m_deadline; // abandons the check's downloads
     bool m_running = false;
-    QNetworkAccessManager* m_network;
+    DownloadThread* m_downloads;
 };
 
 } // namespace folvan
