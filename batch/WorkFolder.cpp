@@ -3,6 +3,7 @@
 #include "Interruption.h"
 
 #include <FolvanCore/ExclusiveRename.h>
+#include <FolvanCore/LockedOpen.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -24,14 +24,7 @@ constexpr int attempts = 10;
 
 // The folder at `path` locked through `fd` when no other program holds it; -1 otherwise.
 int lockFolder(const QByteArray& path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openLocked(path, O_RDONLY | O_DIRECTORY);
 }
 
 // Whether `path` still names the folder opened as `fd` (another run may have removed it meanwhile).

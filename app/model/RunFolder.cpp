@@ -1,11 +1,12 @@
 #include "model/RunFolder.h"
 
+#include <FolvanCore/LockedOpen.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,15 +19,7 @@ const QString lockSuffix = QStringLiteral(".lock");
 // Opens the lock file at path and takes its lock without waiting; -1 when it cannot be opened or
 // another process holds the lock. Never follows a link.
 int takeLock(const QString& path, int creation) {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | creation, 0600);
-    if (descriptor < 0)
-        return -1;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
+    return openLocked(QFile::encodeName(path), O_RDWR | creation);
 }
 
 // Whether path is this user's own entry of the given kind, a link being none.
