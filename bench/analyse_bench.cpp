@@ -101,7 +101,7 @@ SampleFile corpusFile(const QString& dir, const QString& name,
 // body lines from the left margin. Upright, on white.
 QImage typeset(QSizeF paperMm, const QString& heading, double headingPoints, const QStringList& body,
                double dpi) {
-    const double mm = dpi / 25.4;
+    const double mm = dpi / folvan::testing::mmPerInch;
     QImage image = folvan::testing::sheetAt(paperMm, Qt::white, dpi);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
